@@ -1,0 +1,33 @@
+# Helpers shared by the folders' CMakeLists.
+
+# tavo_object_library(NAME FOLDER...): an object library of the *.cc files of the folders, tests
+# (*_test.cc) and programs (*_main.cc) left out.
+function(tavo_object_library name)
+  set(sources)
+  foreach(folder ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cc)
+    list(FILTER found EXCLUDE REGEX "_(test|main)\\.cc$")
+    list(APPEND sources ${found})
+  endforeach()
+  # A folder that holds only headers so far still makes a library its users can link.
+  if(NOT sources)
+    file(WRITE ${CMAKE_BINARY_DIR}/empty_${name}.cc "")
+    set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cc)
+  endif()
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# tavo_folder_tests(NAME FOLDER LIBS...): one test program of the folder's *_test.cc files, run by
+# ctest through GoogleTest's discovery. Tests of one folder carry its name as label.
+function(tavo_folder_tests name folder)
+  file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*_test.cc)
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name} ${tests})
+  target_link_libraries(${name} PRIVATE ${ARGN} tavo_test_support GTest::gtest GTest::gmock
+                        GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name}
+                       ENVIRONMENT "TAVO_BIN=${CMAKE_BINARY_DIR}/bin")
+endfunction()

@@ -1,0 +1,30 @@
+// The suite's single-byte code page, Windows-1252, and its UTF-8 neighbour. Files the suite's
+// other programs write are Windows-1252; a file that carries a UTF-8 byte-order mark, or that is
+// valid UTF-8 holding multi-byte characters, is taken as UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+enum class Encoding { kWindows1252, kUtf8 };
+
+// Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined map to U+FFFD.
+std::string windows1252ToUtf8(std::string_view bytes);
+// UTF-8 to Windows-1252; a character the code page lacks becomes "?".
+std::string utf8ToWindows1252(std::string_view text);
+
+// True when the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view bytes);
+// True when the bytes start with the UTF-8 byte-order mark.
+bool hasUtf8Bom(std::string_view bytes);
+
+// The encoding of a file whose first bytes (or all of it) are `sample`.
+Encoding detectEncoding(std::string_view sample);
+
+// The bytes in `encoding` turned into UTF-8, and back.
+std::string decode(std::string_view bytes, Encoding encoding);
+std::string encode(std::string_view text, Encoding encoding);
+
+}  // namespace tavo

@@ -1,0 +1,39 @@
+// The two INI operations, reading and writing files as the suite's other programs (which use the
+// Windows profile functions) read and write them.
+//
+// Read: section and key names match ignoring case, and ignoring blanks inside the brackets and
+// around the key; blanks around "=" and at the end of the value are dropped; a value in matching
+// double or single quotes is read without them; CR LF, LF or CR end a line; a line without "="
+// holds no key; the first matching key of the first matching section wins.
+//
+// Write: creates the file and the section when missing; a new section goes at the end of the
+// file, a new key after the last key of its section; the line written is `key=value` with the
+// value's trailing blanks removed; lines end CR LF. Every other line (comments, blank lines, text
+// before the first section) is kept byte for byte. The file is replaced atomically, so a failed
+// write leaves the old file as it was.
+//
+// Files are Windows-1252 unless they are UTF-8 (codepage.h); values are UTF-8 inside the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+// The stored value, or `defaultValue` when the file, the section or the key is missing or the file
+// cannot be read. `file` is a suite path (".\ZUL.INI").
+std::string readIniKey(std::string_view section, std::string_view key,
+                       std::string_view defaultValue, std::string_view file);
+
+// Writes `value` (trailing blanks removed); false when the file could not be written.
+bool writeIniKey(std::string_view section, std::string_view key, std::string_view value,
+                 std::string_view file);
+
+// The same two operations on a file's bytes as they stand (its encoding detected as above); names
+// and values are UTF-8. Used by the two above, by the tests and by the fuzzer.
+std::string readIniKeyFromText(std::string_view text, std::string_view section,
+                               std::string_view key, std::string_view defaultValue);
+std::string writeIniKeyToText(std::string_view text, std::string_view section,
+                              std::string_view key, std::string_view value);
+
+}  // namespace tavo

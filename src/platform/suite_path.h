@@ -1,0 +1,51 @@
+// Suite paths are Windows paths ("C:\APLIC\EMP01\", ".\ZUL.INI"). Only this layer turns one into a
+// native path: "\" becomes "/", a drive letter maps to a folder of the drive table (by default
+// Z: is "/"), a relative path starts at the working folder, and a component that does not exist
+// with that exact case is matched ignoring case.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavo {
+
+// Drive letters and the native folders they stand for. Shared by every thread; set by the host
+// before any window opens.
+class DriveTable {
+ public:
+  DriveTable();  // Z: is "/"
+  // `letter` A to Z in either case; `folder` an absolute native folder.
+  void map(char letter, std::string folder);
+  void clear();
+  std::optional<std::string> folderOf(char letter) const;
+  const std::map<char, std::string>& drives() const { return drives_; }
+
+ private:
+  std::map<char, std::string> drives_;  // upper-case letter -> folder without trailing "/"
+};
+
+// The drive table in force. Thread-safe.
+DriveTable driveTable();
+void setDriveTable(DriveTable table);
+
+// The native path a suite path names, or nothing when its drive is not in the table. Every
+// component that exists under another case is taken as it exists on disk; the components that do
+// not exist yet are kept as written (so a file can be created under them).
+std::optional<std::string> toNativePath(std::string_view suitePath);
+
+// The suite path of a native absolute path: the drive whose folder is the longest prefix, "\"
+// for "/". Nothing when no drive covers it.
+std::optional<std::string> toSuitePath(std::string_view nativePath);
+
+// The process's working folder as a suite path, without a trailing "\" ("Z:\home\ana\suite").
+std::string currentFolder();
+
+// Plain file operations on suite paths; false (or nothing) when the path does not resolve.
+bool fileExists(std::string_view suitePath);  // a file, not a folder
+bool folderExists(std::string_view suitePath);
+std::optional<long long> fileSize(std::string_view suitePath);
+bool removeFile(std::string_view suitePath);
+
+}  // namespace tavo

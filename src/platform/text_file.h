@@ -1,0 +1,65 @@
+// A line text file, as the suite reads and writes models, batch files, INI files and the employee
+// text file: lines end CR LF when written, LF or CR LF when read; the file is Windows-1252 unless
+// it is UTF-8 (codepage.h), and lines are UTF-8 inside the program.
+//
+// Starting a file afresh is an atomic replace: the lines go to a temporary file beside it, which
+// takes the file's place when it is closed, so a crash in the middle leaves the old file whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/codepage.h"
+
+namespace tavo {
+
+class TextFile {
+ public:
+  enum class Access {
+    kRead,                 // reading; others may read and write
+    kReadWriteDenyWrite,   // reading and writing, writing denied to others (the suite's default)
+  };
+
+  TextFile();
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens an existing file by its suite path. False when it is missing, is a folder, cannot be
+  // opened with that access, or another open of it denies writing.
+  bool open(std::string_view suitePath, Access access = Access::kReadWriteDenyWrite);
+  // Starts the file afresh: whatever it held is replaced, at close, by the lines written from
+  // now on. False when the folder does not exist or cannot be written.
+  bool create(std::string_view suitePath);
+  // Ends the use of the file; a file being written afresh takes its new content now. False when
+  // that final step failed (the old content is then still in place).
+  bool close();
+  bool isOpen() const;
+
+  // Reads the next line, without its line end, as UTF-8; false at end of file. With a record
+  // width set, a shorter line reads as the line followed by blanks up to that width; a longer
+  // line is never cut.
+  bool readLine(std::string& line);
+  void setRecordWidth(std::size_t width) { recordWidth_ = width; }
+
+  // Appends a line and CR LF, in the file's encoding (Windows-1252 for a new file).
+  bool writeLine(std::string_view line);
+
+  // The file's size in bytes when it was opened.
+  long long size() const { return size_; }
+  Encoding encoding() const { return encoding_; }
+  const std::string& nativePath() const { return nativePath_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string nativePath_;
+  std::size_t recordWidth_ = 0;
+  long long size_ = 0;
+  Encoding encoding_ = Encoding::kWindows1252;
+};
+
+}  // namespace tavo

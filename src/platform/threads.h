@@ -1,0 +1,70 @@
+// The platform's threads: numbered (1 is the host's main thread; a started thread gets the next
+// number), started with a stack size that is a minimum, never below what the libraries need,
+// with notifications between them, and with the activity record that lets a driver (the script
+// runner) wait until every started thread is waiting for something.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tavo {
+
+// The stack every started thread gets at least: enough for the window runtime, SQLite, Qt and
+// the sanitizers' instrumentation.
+inline constexpr std::size_t kMinimumThreadStack = 8u << 20;
+
+// The calling thread's number: 1 for the thread that called `becomeMainThread`, the number given
+// by `startThread` for a started thread, 0 for any other thread.
+int currentThreadNumber();
+
+// Makes the calling thread thread 1. The host calls it first thing.
+void becomeMainThread();
+
+// Starts `body` on a new thread with a stack of at least `stackSize` bytes (raised to
+// kMinimumThreadStack). Returns the new thread's number, 0 when it could not start. The thread
+// counts as busy until it waits (IdleScope) or ends.
+int startThread(std::function<void()> body, std::size_t stackSize, std::string name);
+
+// Blocks until every thread started by `startThread` has ended.
+void waitForStartedThreads();
+// Number of started threads that have not ended.
+int liveThreadCount();
+
+// A notification sent to a thread: a code and a parameter, as the assistants tree sends its host.
+struct Notification {
+  int code = 0;
+  int parameter = 0;
+  int sender = 0;  // thread number of the sender
+};
+
+// Queues a notification for thread `target`; false when no such thread lives.
+bool notify(int target, int code, int parameter);
+// Takes the oldest notification for the calling thread, waiting at most `timeout`.
+std::optional<Notification> takeNotification(std::chrono::milliseconds timeout);
+// Called whenever a notification is queued for thread 1 (from the sending thread), so that a
+// host with an event loop can wake up. Set once by the host.
+void setMainThreadWakeup(std::function<void()> wakeup);
+
+// While an IdleScope lives, the calling thread counts as waiting (for an event, a dialog's
+// answer). `responsive` marks a thread that keeps working but takes events between steps.
+class IdleScope {
+ public:
+  explicit IdleScope(bool responsive = false);
+  ~IdleScope();
+  IdleScope(const IdleScope&) = delete;
+  IdleScope& operator=(const IdleScope&) = delete;
+
+ private:
+  bool counted_;
+};
+
+// Blocks until no started thread is busy (each has ended, or waits in an IdleScope), or until
+// `timeout` passes; true when quiet. `activityStamp` changes whenever a thread starts, ends, or
+// enters or leaves an IdleScope, so a caller can tell that nothing happened in between.
+bool waitUntilQuiet(std::chrono::milliseconds timeout);
+unsigned long long activityStamp();
+
+}  // namespace tavo

@@ -1,0 +1,28 @@
+// Runs tavo-host on a script, as a separate process in a working folder, and collects what it
+// printed: the end-to-end harness of the script tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavo::test {
+
+struct HostRun {
+  int exitCode = -1;       // the process's exit code; -1 when it was killed or timed out
+  std::string transcript;  // standard output
+  std::string errors;      // standard error
+
+  // The transcript's lines that start with `prefix` ("open ", "message ").
+  std::vector<std::string> lines(const std::string& prefix = {}) const;
+  bool has(const std::string& line) const;
+};
+
+// Runs `tavo-host --script -` (plus `extraArguments`) in `workFolder` with `script` on standard
+// input; kills it after `timeoutSeconds`.
+HostRun runHost(const std::string& workFolder, const std::string& script,
+                const std::vector<std::string>& extraArguments = {}, int timeoutSeconds = 120);
+
+// The folder holding the built programs and libraries.
+std::string binFolder();
+
+}  // namespace tavo::test
