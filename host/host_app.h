@@ -1,0 +1,24 @@
+// The host program: reads its settings, opens (or creates) the suite database, loads the module,
+// calls TAVO:INIT, runs a script or the desktop, and calls TAVO:KILL when every window has closed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavo::host {
+
+struct HostOptions {
+  std::string script;  // "-" for standard input; empty for the desktop
+  std::string backend = "headless";
+  std::string screenshots;  // a folder for the screenshots of a Qt run
+  bool help = false;
+};
+
+// Reads the command line; false with `error` set when it is wrong.
+bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
+                      std::string& error);
+
+// Runs the host; returns the process's exit code.
+int runHost(const HostOptions& options, const std::string& programFolder);
+
+}  // namespace tavo::host

@@ -1,0 +1,105 @@
+#include "host/script_host.h"
+
+#include "platform/fixed_text.h"
+#include "suite/procedures.h"
+#include "suite/shared_values.h"
+
+namespace tavo::host {
+
+namespace {
+
+// Window procedures start on a thread of their own with the stack the tree asks for; the
+// platform raises it to what the libraries need.
+constexpr std::size_t kProcedureStack = 25000;
+
+const char* const kModuleProcedures[] = {
+    "PELUX:TREEAPP", "TAVO:INSTARH", "TAVO:INSTAPL",   "TAVO:CONVOTROS", "TAVO:BRWINI",
+    "TAVO:FRMINI",   "TAVO:IMPINI",  "TAVO:WINGENCPR", "TAVO:GENCNS",
+};
+
+bool isModuleProcedure(const std::string& name) {
+  for (const char* p : kModuleProcedures) {
+    if (sameName(p, name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool isWindowProcedure(const std::string& name) {
+  return isModuleProcedure(name) || suite::suiteProcedure(name).has_value();
+}
+
+int startNamedProcedure(const LoadedModule& module, const std::string& name, std::string& error) {
+  std::string canonical = upper(name);
+  if (isModuleProcedure(canonical)) {
+    auto entry = reinterpret_cast<tavo_procedure_fn>(module.resolve(canonical));
+    if (!entry) {
+      error = "el módulo no exporta " + canonical;
+      return 0;
+    }
+    int thread = suite::startProcedure(
+        canonical, [entry] { entry(); }, kProcedureStack);
+    if (thread == 0) error = "no se pudo iniciar " + canonical;
+    return thread;
+  }
+  if (auto procedure = suite::suiteProcedure(canonical)) {
+    int thread = suite::startProcedure(
+        canonical, [run = *procedure] { run(std::string()); }, kProcedureStack);
+    if (thread == 0) error = "no se pudo iniciar " + canonical;
+    return thread;
+  }
+  error = "procedimiento desconocido " + name;
+  return 0;
+}
+
+std::optional<std::string> HostScript::setValue(const std::string& name, const std::string& value) {
+  rt::Variable* variable = suite::ValueRegistry::find(name);
+  if (!variable) return "valor compartido desconocido " + name;
+  variable->take(value);
+  return std::nullopt;
+}
+
+rt::ScriptHost::CallResult HostScript::call(const std::string& name,
+                                            const std::vector<std::string>& arguments) {
+  CallResult result;
+  std::string canonical = upper(name);
+  if (isWindowProcedure(canonical)) {
+    result.error = canonical + " abre una ventana: se inicia con start, no con call";
+    return result;
+  }
+  auto expect = [&](std::size_t count) {
+    if (arguments.size() == count) return true;
+    result.error = canonical + " lleva " + std::to_string(count) + " argumentos";
+    return false;
+  };
+  if (canonical == "TAVO:INIT") {
+    if (!expect(0)) return result;
+    if (auto entry = reinterpret_cast<tavo_init_fn>(module_.resolve(canonical))) {
+      entry(&errors_, &ini_);
+      result.known = true;
+    }
+  } else if (canonical == "TAVO:KILL") {
+    if (!expect(0)) return result;
+    if (auto entry = reinterpret_cast<tavo_kill_fn>(module_.resolve(canonical))) {
+      entry();
+      result.known = true;
+    }
+  } else if (canonical == "O_VERVRF") {
+    if (!expect(1)) return result;
+    if (auto entry = reinterpret_cast<tavo_vervrf_fn>(module_.resolve(canonical))) {
+      result.result = std::to_string(entry(arguments[0].c_str()));
+      result.known = true;
+    }
+  }
+  if (!result.known && result.error.empty()) {
+    result.error = "el módulo no exporta " + name;
+  }
+  return result;
+}
+
+int HostScript::start(const std::string& name, std::string& error) {
+  return startNamedProcedure(module_, name, error);
+}
+
+}  // namespace tavo::host

@@ -1,0 +1,238 @@
+// An open window of the runtime.
+//
+// A window has two sides. Its procedure owns it on the procedure's thread through `Window`: binds
+// the variables and lists its controls show, opens and closes it, takes events, redisplays,
+// changes control properties. Everybody else (the script driver, a real window on the GUI thread)
+// reaches it through `WindowCore`, which is shared and locked: they read what the controls show
+// (the mirror) and queue what the user does. Variables are touched only on the procedure's thread:
+// the mirror is filled from them when the window is redisplayed (and before every wait for an
+// event), and the user's values reach them only through the events the procedure takes.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/event.h"
+#include "runtime/list_source.h"
+#include "runtime/variable.h"
+#include "runtime/window_def.h"
+
+namespace tavo::rt {
+
+struct RowView {
+  std::vector<std::string> cells;
+  bool marked = false;
+  int level = 1;
+  RowColours colours;
+};
+
+// What one control shows, as the other side sees it.
+struct ControlView {
+  const ControlDef* def = nullptr;
+  int parent = -1;
+  std::string name;     // the name the control answers to
+  std::string text;     // its caption, as changed by the procedure
+  std::string value;    // what it shows
+  bool visible = true;  // its own property; see WindowCore::effectivelyVisible
+  bool enabled = true;
+  bool required = false;
+  int selected = 0;  // lists and trees: the selected row, from 1; 0 for none
+  int width = 0;     // set by a resize, 0 otherwise
+  int height = 0;
+  std::vector<RowView> rows;  // lists, trees and list-bound drop lists
+};
+
+// Events queued in all windows and not yet taken by their procedures.
+long queuedEvents();
+
+enum class Refusal {
+  kNone,
+  kHidden,
+  kDisabled,
+  kNotForThisControl,
+  kNoSuchRow,
+  kNoSuchItem,
+  kClosed,
+  kNotAlerted
+};
+std::string refusalText(Refusal refusal);
+
+class WindowCore {
+ public:
+  WindowCore(const WindowDef& def, std::string procedure, int thread);
+
+  const WindowDef& def() const { return def_; }
+  const std::string& procedure() const { return procedure_; }
+  int thread() const { return thread_; }
+
+  // The other side's reading, under the lock.
+  std::string caption() const;
+  bool hidden() const;
+  bool closed() const;
+  bool frontRequested();  // true once after the procedure asked to be brought forward
+  std::size_t controlCount() const { return flat_.size(); }
+  ControlView control(int index) const;
+  std::vector<ControlView> controls() const;
+  bool effectivelyVisible(int index) const;
+  bool effectivelyEnabled(int index) const;
+  int focus() const;
+  // Changes with every redisplay or property change: a backend repaints when it moved.
+  unsigned long long revision() const;
+
+  // A control by its name ("?Button4", "?glo:modelotpwi", ignoring case), or by the text it shows
+  // ("Verificar", "Aceptar Cambios", ignoring case and the access-key mark).
+  std::optional<int> find(std::string_view nameOrText) const;
+
+  // What the user does. Each checks that the control can take it (a hidden or disabled control
+  // takes nothing) and queues the events that follow. An entry the user typed into is accepted
+  // (left) before any other event of the window, as moving the focus away accepts it.
+  Refusal userType(int control, std::string_view text);
+  Refusal userAccept(int control);
+  Refusal userCheck(int control, bool ticked);
+  Refusal userSelect(int control, int row);
+  Refusal userMark(int control, int row);
+  Refusal userKey(Key key);
+  Refusal userClose();
+  Refusal userResize(int width, int height);
+  // The host posts a numbered event.
+  Refusal postNumbered(int number);
+
+ private:
+  friend class Window;
+  friend class ControlRef;
+
+  void queue(Event event);                // lock held
+  void leaveTypedEntries(int except);     // lock held
+  Refusal checkTakes(int control) const;  // lock held
+  bool visibleLocked(int index) const;
+  bool enabledLocked(int index) const;
+  void changed();  // lock held
+
+  const WindowDef& def_;
+  const std::string procedure_;
+  const int thread_;
+  std::vector<FlatControl> flat_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Event> events_;
+  std::vector<ControlView> views_;
+  std::vector<bool> typed_;  // typed into and not accepted yet
+  std::set<Key> alerted_;
+  std::string caption_;
+  bool hidden_ = false;
+  bool closed_ = false;
+  bool front_ = false;
+  int focus_ = -1;
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
+  unsigned long long revision_ = 0;
+};
+
+class Window;
+
+// One control of a window, on the procedure's side.
+class ControlRef {
+ public:
+  ControlRef(Window& window, int index) : window_(&window), index_(index) {}
+
+  void hide();
+  void unhide();
+  void enable();
+  void disable();
+  bool visible() const;  // its own property
+  bool enabled() const;
+  void setRequired(bool required);
+  bool required() const;
+  // Moves the focus to the control.
+  void focus();
+  // Selects row `row` (from 1) of a list or tree.
+  void selectRow(int row);
+  int selectedRow() const;
+  void setText(std::string text);
+  void resize(int width, int height);
+  int index() const { return index_; }
+  const std::string& name() const;
+
+ private:
+  Window* window_;
+  int index_;
+};
+
+class Window {
+ public:
+  Window(const WindowDef& def, std::string procedure);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Binds the variables and lists the controls name; every control's binding must be there
+  // before `open`.
+  void bind(const std::string& variable, Variable& value);
+  void bindList(const std::string& list, ListSource& source);
+
+  // Shows the window: it joins the runtime's open windows and the transcript says "open".
+  void open();
+  bool isOpen() const { return opened_ && !closedByProcedure_; }
+  // Closes it; the transcript says "close" with the procedure's response.
+  void close(int response);
+
+  // Redisplays, then waits for the next event and does the runtime's part of it (an accepted
+  // control's value goes into its variable, a selection moves, a mark toggles) before handing it
+  // over. Marks are done here and never handed over.
+  Event waitEvent();
+  // The next event if one is queued, without waiting; used by work that stays responsive.
+  std::optional<Event> pollEvent();
+  // Queues an event from the procedure itself.
+  void post(Event event);
+  void postClose();
+
+  // Shows every control's variable and list again.
+  void display();
+  // Takes what the controls show into their variables (entries, drop lists, check boxes).
+  void update();
+
+  ControlRef control(std::string_view name);
+  std::optional<ControlRef> findControl(std::string_view name);
+  const ControlDef& controlDef(int index) const {
+    return *core_->flat_[static_cast<std::size_t>(index)].def;
+  }
+  std::vector<int> controlsOfKind(ControlKind kind) const;
+  std::size_t controlCount() const { return core_->flat_.size(); }
+
+  void setCaption(std::string caption);
+  void hideWindow();
+  void showWindow();
+  void bringToFront();
+  bool hidden() const { return core_->hidden(); }
+  void alert(Key key);
+  std::pair<int, int> size() const;
+
+  const std::string& procedure() const { return core_->procedure(); }
+  const std::shared_ptr<WindowCore>& core() const { return core_; }
+
+ private:
+  friend class ControlRef;
+  Event take(Event event);
+  void setFlag(int index, bool ControlView::*flag, bool value);
+
+  std::shared_ptr<WindowCore> core_;
+  std::map<std::string, Variable*> variables_;  // by upper-case name
+  std::map<std::string, ListSource*> lists_;
+  std::vector<Variable*> controlVariables_;  // per control, or null
+  std::vector<ListSource*> controlLists_;
+  std::vector<unsigned long long> listVersions_;
+  bool opened_ = false;
+  bool closedByProcedure_ = false;
+};
+
+}  // namespace tavo::rt

@@ -1,0 +1,105 @@
+#include "settings/settings.h"
+
+#include "platform/fixed_text.h"
+#include "platform/ini_file.h"
+#include "platform/suite_path.h"
+#include "suite/shared_values.h"
+
+namespace tavo::settings {
+
+std::string readPath(std::string_view section, std::string_view key, std::string_view fallback,
+                     std::string_view file) {
+  return fit(readIniKey(section, key, fallback, file), kPathWidth);
+}
+
+void writePath(std::string_view section, std::string_view key, std::string_view value,
+               std::string_view file) {
+  writeIniKey(section, key, rtrim(value), file);
+}
+
+std::string currentFolder() {
+  return tavo::currentFolder();
+}
+
+std::string companySection() {
+  return std::string(rtrim(suite::values().gloCompania.get()));
+}
+
+FileInstallationSettings readFileInstallationSettings() {
+  std::string here = currentFolder();
+  std::string companyFolder(rtrim(suite::values().gloPath.get()));
+  std::string libraryFolder(rtrim(suite::values().gloPathdll.get()));
+  FileInstallationSettings s;
+  s.model = readPath("MODELOS", "MdlArchivos", here + "\\ZulDat\\Archivos.mdl", kZulIni);
+  s.systemFolder = readPath("MODELOS", "PathModelos", here + "\\zuldat\\", kZulIni);
+  s.companyFolder = readPath(companySection(), "PathEmpresa", companyFolder, kZulEmprIni);
+  s.generalFolder = readPath(companySection(), "PathCia", companyFolder, kZulEmprIni);
+  s.clarionFolder = readPath("MODELOS", "PathClarion", here + "\\datos\\", kZulIni);
+  s.libraryFolder = readPath("MODELOS", "PathDll", libraryFolder, kZulIni);
+  return s;
+}
+
+void writeFileInstallationSettings(const FileInstallationSettings& s) {
+  writePath("MODELOS", "MdlArchivos", s.model, kZulIni);
+  writePath("MODELOS", "PathModelos", s.systemFolder, kZulIni);
+  writePath(companySection(), "PathEmpresa", s.companyFolder, kZulEmprIni);
+  writePath(companySection(), "PathCia", s.generalFolder, kZulEmprIni);
+  writePath("MODELOS", "PathClarion", s.clarionFolder, kZulIni);
+  writePath("MODELOS", "PathDll", s.libraryFolder, kZulIni);
+}
+
+ApplicationInstallationSettings readApplicationInstallationSettings() {
+  std::string here = currentFolder();
+  ApplicationInstallationSettings s;
+  s.model = readPath("INSTALAAPL", "MdlInst", here + "\\ZulDat\\DzipMdl.mdl", kZulIni);
+  s.generalFolder = readPath("INSTALAAPL", "PathCia", here + "\\", kZulIni);
+  s.systemFolder = readPath("INSTALAAPL", "Pathmodelos", here + "\\zuldat\\", kZulIni);
+  s.zipFolder = readPath("INSTALAAPL", "PathZip", here + "\\QuesmorZip\\", kZulIni);
+  s.clarionFolder = readPath("INSTALAAPL", "PathCw20", here + "\\cw20\\obj\\", kZulIni);
+  return s;
+}
+
+void writeApplicationInstallationSettings(const ApplicationInstallationSettings& s) {
+  writePath("INSTALAAPL", "MdlInst", s.model, kZulIni);
+  writePath("INSTALAAPL", "PathCia", s.generalFolder, kZulIni);
+  writePath("INSTALAAPL", "PathModelos", s.systemFolder, kZulIni);
+  writePath("INSTALAAPL", "PathZip", s.zipFolder, kZulIni);
+  writePath("INSTALAAPL", "PathCw20", s.clarionFolder, kZulIni);
+}
+
+std::string readDataFileListPath() {
+  return readPath("MODELOS", "Ofiles", defaultDataFileListPath(), kZulIni);
+}
+
+void writeDataFileListPath(std::string_view path) {
+  writePath("MODELOS", "Ofiles", path, kZulIni);
+}
+
+std::string defaultBesideCompanyFolder(std::string_view companyFolder, std::string_view current,
+                                       std::string_view nameAbove, std::string_view nameHere) {
+  std::string_view folder = rtrim(companyFolder);
+  std::size_t last = folder.rfind('\\');
+  if (last != std::string_view::npos && last > 0) {
+    std::size_t above = folder.substr(0, last).rfind('\\');
+    if (above != std::string_view::npos) {
+      return std::string(folder.substr(0, above + 1)) + std::string(nameAbove);
+    }
+  }
+  // No folder above the company folder (none, or a single "\"): the working folder, so that the
+  // default still names a file.
+  return std::string(current) + std::string(nameHere);
+}
+
+std::string defaultDataFileListPath() {
+  return fit(defaultBesideCompanyFolder(suite::values().gloPath.get(), currentFolder(),
+                                        "O_files.cla", "\\o_files.cla"),
+             kPathWidth);
+}
+
+std::string defaultInstallationIniPath() {
+  return fit(defaultBesideCompanyFolder(suite::values().gloPath.get(), currentFolder(), "Zul.Ini",
+                                        "\\Zul.Ini"),
+             kPathWidth);
+}
+
+}  // namespace tavo::settings

@@ -1,0 +1,13 @@
+#include "suite/select_file_class.h"
+
+#include "runtime/runtime.h"
+
+namespace tavo::suite {
+
+std::optional<std::string> SelectFileClass::ask(const std::string& procedure) const {
+  rt::FileDialogRequest request = request_;
+  request.procedure = procedure;
+  return rt::Runtime::fileDialog(std::move(request));
+}
+
+}  // namespace tavo::suite

@@ -1,0 +1,225 @@
+#include "suite/siblings.h"
+
+#include "platform/fixed_text.h"
+#include "platform/suite_path.h"
+#include "platform/text_file.h"
+#include "runtime/ordered_list.h"
+#include "runtime/transcript.h"
+#include "runtime/window.h"
+#include "store/file.h"
+#include "suite/shared_values.h"
+#include "suite/window_manager.h"
+
+namespace tavo::suite {
+
+namespace {
+
+// A window that shows rows and closes: the browses of the sibling libraries.
+template <class Row>
+class BrowseWindow : public WindowManager {
+ public:
+  using Fill = std::function<void(rt::OrderedList<Row>&)>;
+
+  BrowseWindow(rt::Window& window, const std::string& list,
+               std::vector<typename rt::ListAdapter<Row>::Column> columns, Fill fill)
+      : WindowManager(window), view_(rows_, std::move(columns)), fill_(std::move(fill)) {
+    window.bindList(list, view_);
+  }
+
+  int init() override {
+    if (fill_) fill_(rows_);
+    window_.open();
+    setCancelControl(window_.control("?Close").index());
+    return kLevelBenign;
+  }
+
+ protected:
+  rt::OrderedList<Row> rows_;
+
+ private:
+  rt::ListAdapter<Row> view_;
+  Fill fill_;
+};
+
+// A window of a sibling library that shows its caption and one line of text, and closes.
+void infoWindow(const char* definition, const char* procedure, const char* caption,
+                const std::string& line) {
+  static std::mutex definitionsMutex;
+  static std::map<std::string, rt::WindowDef> definitions;
+  const rt::WindowDef* def;
+  {
+    std::lock_guard lock(definitionsMutex);
+    auto& d = definitions[definition];
+    if (d.name.empty()) {
+      d = {definition,
+           caption,
+           200,
+           80,
+           "MS Sans Serif",
+           {rt::text("LOC:TEXTO", 60), rt::button("?Close", "&Cerrar")}};
+    }
+    def = &d;
+  }
+  rt::Window window(*def, procedure);
+  rt::TextVariable text(255, line);
+  window.bind("LOC:TEXTO", text);
+  struct Manager : WindowManager {
+    using WindowManager::WindowManager;
+    int init() override {
+      window_.open();
+      setCancelControl(window_.control("?Close").index());
+      return kLevelBenign;
+    }
+  } manager(window);
+  runWindow(manager);
+}
+
+}  // namespace
+
+void TUSBE_BRWARH() {
+  static const rt::WindowDef def = {
+      "tusbe$brwarh",
+      "Archivos Instalados",
+      300,
+      220,
+      "MS Sans Serif",
+      {rt::prompt("Compañía :"), rt::text("GLO:COMPANIA", 20), rt::prompt("Aplicación :"),
+       rt::text("GLO:APLICACION", 12), rt::list("QARH", {{"Archivo", 5}, {"Ubicacion", 60}}),
+       rt::button("?Close", "&Cerrar")}};
+  rt::Window window(def, "Tusbe:BrwARH");
+  window.bind("GLO:COMPANIA", values().gloCompania);
+  window.bind("GLO:APLICACION", values().gloAplicacion);
+  BrowseWindow<store::ArhRecord> manager(
+      window, "QARH",
+      {[](const store::ArhRecord& r) { return r.archivo; },
+       [](const store::ArhRecord& r) { return r.ubicacion; }},
+      [](rt::OrderedList<store::ArhRecord>& rows) {
+        std::string company = upper(rtrim(values().gloCompania.get()));
+        std::string application = upper(rtrim(values().gloAplicacion.get()));
+        store::File<store::ArhRecord> arh;
+        store::ArhRecord from;
+        from.compania = company;
+        from.aplicacion = application;
+        arh.set(from);
+        for (store::ArhRecord r; arh.next(r);) {
+          if (upper(r.compania) != company || upper(r.aplicacion) != application) break;
+          rows.append(r);
+        }
+      });
+  runWindow(manager);
+}
+
+void TUSBE_BRWBAT() {
+  infoWindow("tusbe$brwbat", "Tusbe:BrwBAT", "Procesos Definidos por Usuario",
+             "No hay procesos definidos por el usuario");
+}
+
+void WIRA_CONFIG() {
+  static const rt::WindowDef def = {
+      "wira$config",
+      "Archivos del Sistema",
+      320,
+      220,
+      "MS Sans Serif",
+      {rt::list("QVRF", {{"Archivo", 6}, {"Descripcion", 40}, {"Declaracion", 60}}),
+       rt::button("?Close", "&Cerrar")}};
+  rt::Window window(def, "Wira:Config");
+  BrowseWindow<store::VrfRecord> manager(window, "QVRF",
+                                         {[](const store::VrfRecord& r) { return r.archivo; },
+                                          [](const store::VrfRecord& r) { return r.descripcion; },
+                                          [](const store::VrfRecord& r) { return r.declaracion; }},
+                                         [](rt::OrderedList<store::VrfRecord>& rows) {
+                                           store::File<store::VrfRecord> vrf;
+                                           vrf.set(store::VrfRecord{});
+                                           for (store::VrfRecord r; vrf.next(r);) rows.append(r);
+                                         });
+  runWindow(manager);
+}
+
+void WIRA_BRWPLT() {
+  infoWindow("wira$brwplt", "Wira:BrwPLT", "Políticas", "Políticas de la suite");
+}
+
+void KOP_BRWTHY(std::string_view procedure) {
+  infoWindow("kop$brwthy", "Kop:BrwTHY", "Registro de Ayuda",
+             "Ayuda registrada para " + std::string(procedure));
+}
+
+void KOP_TREEAYUDA(std::string_view procedure) {
+  infoWindow("kop$treeayuda", "Kop:TreeAyuda", "Buscar Ayuda",
+             "Temas de ayuda de " + std::string(procedure));
+}
+
+void KOP_GENAYUDA(std::string_view title, std::string_view procedure,
+                  const std::vector<HelpRow>& rows) {
+  std::string folder(rtrim(values().gloPathayuda.get()));
+  if (folder.empty()) folder = currentFolder();
+  if (folder.back() != '\\') folder += '\\';
+  std::string index = folder + replaceAll(rtrim(procedure), ":", "_") + ".idx";
+  TextFile out;
+  if (out.create(index)) {
+    out.writeLine(rtrim(title));
+    for (const auto& row : rows) {
+      out.writeLine(row.order + " " + std::to_string(row.level) + " " +
+                    std::string(rtrim(row.procedure)) + " " + std::string(rtrim(row.text)));
+    }
+    out.close();
+  }
+  rt::Transcript::write("genayuda " + rt::quoted(rtrim(title)) + " " + std::string(procedure) +
+                        " " + std::to_string(rows.size()) + " -> " + index);
+}
+
+store::BdgRecord& bdgBuffer() {
+  thread_local store::BdgRecord buffer;
+  return buffer;
+}
+
+void FANU1_SLCBDG() {
+  static const rt::WindowDef def = {
+      "fanu1$slcbdg",
+      "Selección de Bodegas",
+      220,
+      200,
+      "MS Sans Serif",
+      {rt::list("QBDG", {{"Bodega", 2}, {"Nombre", 40}}), rt::button("?Select", "&Seleccionar"),
+       rt::button("?Close", "&Cancelar")}};
+  struct Manager : BrowseWindow<store::BdgRecord> {
+    using BrowseWindow::BrowseWindow;
+    int init() override {
+      request = globalRequest();
+      BrowseWindow::init();
+      // Only a selection request may choose; any other request browses.
+      if (request != kSelectRecord) window_.control("?Select").hide();
+      return kLevelBenign;
+    }
+    int takeAccepted(const rt::Event& event) override {
+      if (int r = BrowseWindow::takeAccepted(event); r != kLevelBenign) return r;
+      int list = window_.control("?QBDG").index();
+      bool choose = event.control == window_.control("?Select").index() ||
+                    (event.control == list && request == kSelectRecord);
+      if (!choose) return kLevelBenign;
+      auto row = rows_.get(static_cast<std::size_t>(window_.control("?QBDG").selectedRow()));
+      if (!row) return kLevelBenign;
+      bdgBuffer() = *row;
+      response = kRequestCompleted;
+      postClose();
+      return kLevelNotify;
+    }
+  };
+  rt::Window window(def, "Fanu1:SlcBDG");
+  Manager manager(window, "QBDG",
+                  {[](const store::BdgRecord& r) { return r.bodega; },
+                   [](const store::BdgRecord& r) { return r.nombre; }},
+                  [](rt::OrderedList<store::BdgRecord>& rows) {
+                    store::File<store::BdgRecord> bdg;
+                    bdg.set(store::BdgRecord{});
+                    for (store::BdgRecord r; bdg.next(r);) rows.append(r);
+                  });
+  runWindow(manager);
+}
+
+int O_LASTDAY(Date date) {
+  return date.empty() ? 0 : lastDayOfMonth(date.year(), date.month());
+}
+
+}  // namespace tavo::suite
