@@ -191,8 +191,8 @@ class HelpWindow : public WindowManager {
 
   int init() override {
     load();
-    window_.open();
     window_.setCaption("Ayuda: " + topic_);
+    window_.open();
     setCancelControl(window_.control("?Close").index());
     return kLevelBenign;
   }

@@ -81,6 +81,8 @@ bool ScriptRunner::settle() {
 
 int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
   scriptName_ = scriptName;
+  // The whole script is read first, so that a wrong line stops the run before anything of it ran.
+  std::vector<ScriptCommand> commands;
   std::string text;
   int number = 0;
   while (std::getline(script, text)) {
@@ -88,9 +90,11 @@ int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
     line_ = number;
     ScriptParse parsed = parseScriptLine(text, number);
     if (!parsed.error.empty()) fail(parsed.error);
-    if (!parsed.command) continue;
+    if (parsed.command) commands.push_back(std::move(*parsed.command));
+  }
+  for (const ScriptCommand& command : commands) {
+    line_ = command.line;
     if (!settle()) fail("las ventanas no terminan de responder");
-    const ScriptCommand& command = *parsed.command;
     std::string waiting = dialogs_.waiting();
     if (!waiting.empty() && command.verb != "answer" && command.verb != "choose") {
       fail(waiting + " quedó sin respuesta");
