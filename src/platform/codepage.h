@@ -20,11 +20,18 @@ bool isValidUtf8(std::string_view bytes);
 // True when the bytes start with the UTF-8 byte-order mark.
 bool hasUtf8Bom(std::string_view bytes);
 
-// The encoding of a file whose first bytes (or all of it) are `sample`.
+// The encoding of a file whose first bytes (or all of it) are `sample`: UTF-8 when it starts with
+// the byte-order mark, or when it is well-formed UTF-8 holding at least one multi-byte character
+// (a character cut by the end of the sample does not count against it); else Windows-1252.
 Encoding detectEncoding(std::string_view sample);
 
-// The bytes in `encoding` turned into UTF-8, and back.
+// The bytes in `encoding` turned into UTF-8, and back. Decoding UTF-8 keeps every well-formed
+// character and reads a stray byte as its Windows-1252 character, so that a file detected as
+// UTF-8 from its first bytes still gives valid text when a single-byte character follows later.
 std::string decode(std::string_view bytes, Encoding encoding);
 std::string encode(std::string_view text, Encoding encoding);
+// The same, appended to `out`: readers and writers of large files reuse one buffer a line.
+void appendDecoded(std::string_view bytes, Encoding encoding, std::string& out);
+void appendEncoded(std::string_view text, Encoding encoding, std::string& out);
 
 }  // namespace tavo

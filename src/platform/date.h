@@ -1,4 +1,6 @@
-// The suite's date: a day number, 0 being the empty date.
+// The suite's date: a day number, 0 being the empty date. Day 1 is 1 January 1801 and the days
+// run on without gaps through the Gregorian calendar, so the difference of two serials is the
+// number of days between them.
 #pragma once
 
 #include <compare>
@@ -21,8 +23,9 @@ class Date {
   static Date today();
   // "YYYY-MM-DD"; nothing when the text is not such a date.
   static std::optional<Date> fromIso(std::string_view text);
-  // A date typed as day, month and year separated by ".", "/" or "-" ("15.03.2026", "1/2/2026");
-  // a blank text is the empty date; nothing when the text names no day.
+  // A date typed as day, month and year separated by ".", "/" or "-" ("15.03.2026", "1/2/2026"):
+  // day and month of one or two digits, the year of four, blanks around the whole allowed; a
+  // blank text is the empty date; nothing when the text names no day.
   static std::optional<Date> parseDayMonthYear(std::string_view text);
   static Date fromSerial(std::int32_t serial) { return Date(serial); }
 
@@ -45,7 +48,7 @@ class Date {
 };
 
 bool isLeapYear(int year);
-// The day (28 to 31) on which the month ends.
+// The day (28 to 31) on which the month ends; 0 for a month outside 1 to 12.
 int lastDayOfMonth(int year, int month);
 
 }  // namespace tavo

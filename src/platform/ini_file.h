@@ -1,6 +1,8 @@
 // The two INI operations, reading and writing files as the suite's other programs (which use the
 // Windows profile functions) read and write them.
 //
+// A line whose first non-blank character is ";" is a comment; blanks are spaces and tabs.
+//
 // Read: section and key names match ignoring case, and ignoring blanks inside the brackets and
 // around the key; blanks around "=" and at the end of the value are dropped; a value in matching
 // double or single quotes is read without them; CR LF, LF or CR end a line; a line without "="
@@ -8,15 +10,18 @@
 //
 // Write: creates the file and the section when missing; a new section goes at the end of the
 // file, a new key after the last key of its section; the line written is `key=value` with the
-// value's trailing blanks removed; lines end CR LF. Every other line (comments, blank lines, text
-// before the first section) is kept byte for byte. The file is replaced atomically, so a failed
-// write leaves the old file as it was.
+// value's trailing blanks removed and never cut; lines written end CR LF. Every other line
+// (comments, blank lines, text before the first section) is kept byte for byte, line end
+// included; a last line without a line end gets CR LF before anything is added after it. The
+// file is replaced atomically, so a failed write leaves the old file as it was.
 //
 // Files are Windows-1252 unless they are UTF-8 (codepage.h); values are UTF-8 inside the program.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tavo {
 
@@ -25,15 +30,22 @@ namespace tavo {
 std::string readIniKey(std::string_view section, std::string_view key,
                        std::string_view defaultValue, std::string_view file);
 
-// Writes `value` (trailing blanks removed); false when the file could not be written.
+// Writes `value` (trailing blanks removed); false when the file could not be written. Writes of
+// one process are serialised, so two threads writing keys of one file lose neither.
 bool writeIniKey(std::string_view section, std::string_view key, std::string_view value,
                  std::string_view file);
+
+// Every key line of the section, as (key, value) in file order, the values read as above; empty
+// when the file or the section is missing.
+using IniPairs = std::vector<std::pair<std::string, std::string>>;
+IniPairs readIniSection(std::string_view section, std::string_view file);
 
 // The same two operations on a file's bytes as they stand (its encoding detected as above); names
 // and values are UTF-8. Used by the two above, by the tests and by the fuzzer.
 std::string readIniKeyFromText(std::string_view text, std::string_view section,
                                std::string_view key, std::string_view defaultValue);
-std::string writeIniKeyToText(std::string_view text, std::string_view section,
-                              std::string_view key, std::string_view value);
+std::string writeIniKeyToText(std::string_view text, std::string_view section, std::string_view key,
+                              std::string_view value);
+IniPairs readIniSectionFromText(std::string_view text, std::string_view section);
 
 }  // namespace tavo

@@ -16,12 +16,17 @@ class Launcher {
 };
 
 // The launcher in force (by default the batch runner's); thread-safe. The host may install its own
-// (for instance one that only records) before any window opens; the pointer is not owned.
+// (for instance one that only records) before any window opens; the pointer is not owned and must
+// outlive its use. A null pointer puts the default back.
 Launcher& launcher();
 void setLauncher(Launcher* launcher);
 
-// The launcher that hands a batch file (a suite path) to the batch runner found beside the running
-// program or in `runnerFolder`.
+// The launcher that hands a batch file (a suite path, blanks around it and enclosing double
+// quotes ignored) to the batch runner "tavo-batch" found in `runnerFolder` or, when that is empty,
+// beside the running program. The runner gets the file's native path as its only argument and
+// runs in a session of its own, its standard input and outputs on /dev/null, inheriting no other
+// open file; no shell is involved. Nobody waits for it, and it leaves no zombie. False when the
+// path does not resolve or the runner is missing or cannot be started.
 class BatchLauncher : public Launcher {
  public:
   explicit BatchLauncher(std::string runnerFolder = {});

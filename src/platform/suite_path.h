@@ -16,7 +16,8 @@ namespace tavo {
 class DriveTable {
  public:
   DriveTable();  // Z: is "/"
-  // `letter` A to Z in either case; `folder` an absolute native folder.
+  // `letter` A to Z in either case (any other is ignored); `folder` a native folder, a relative
+  // one taken from the working folder at the time of the call.
   void map(char letter, std::string folder);
   void clear();
   std::optional<std::string> folderOf(char letter) const;
@@ -30,16 +31,21 @@ class DriveTable {
 DriveTable driveTable();
 void setDriveTable(DriveTable table);
 
-// The native path a suite path names, or nothing when its drive is not in the table. Every
-// component that exists under another case is taken as it exists on disk; the components that do
-// not exist yet are kept as written (so a file can be created under them).
+// The native path a suite path names, or nothing when its drive is not in the table (or the path
+// is empty). "\" and "/" both separate components. "C:\x" starts at C:'s folder; "x", ".\x" and
+// "C:x" start at the working folder (the last only when the working folder lies on C:, else at
+// C:'s folder); "\x" starts at the folder of the drive the working folder lies on. "." and ".."
+// are taken lexically and never lead above the drive's folder. Every component that exists under
+// another case is taken as it exists on disk; the first one that does not exist and all after it
+// are kept as written (so a file can be created under them). A trailing separator stays as "/".
 std::optional<std::string> toNativePath(std::string_view suitePath);
 
 // The suite path of a native absolute path: the drive whose folder is the longest prefix, "\"
 // for "/". Nothing when no drive covers it.
 std::optional<std::string> toSuitePath(std::string_view nativePath);
 
-// The process's working folder as a suite path, without a trailing "\" ("Z:\home\ana\suite").
+// The process's working folder as a suite path, without a trailing "\" ("Z:\home\ana\suite",
+// "Z:" for "/"); "." when no drive covers it, so that a path built on it still resolves.
 std::string currentFolder();
 
 // Plain file operations on suite paths; false (or nothing) when the path does not resolve.

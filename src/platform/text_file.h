@@ -19,23 +19,27 @@ namespace tavo {
 class TextFile {
  public:
   enum class Access {
-    kRead,                 // reading; others may read and write
-    kReadWriteDenyWrite,   // reading and writing, writing denied to others (the suite's default)
+    kRead,                // reading; others may read and write
+    kReadWriteDenyWrite,  // reading and writing, writing denied to others (the suite's default)
   };
 
   TextFile();
-  ~TextFile();
+  ~TextFile();  // closes the file as `close` does
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
   // Opens an existing file by its suite path. False when it is missing, is a folder, cannot be
-  // opened with that access, or another open of it denies writing.
+  // opened with that access, or another open of it denies writing (any other open, in this
+  // process or another). Its encoding is detected from its first 64 KiB; a byte-order mark is
+  // skipped.
   bool open(std::string_view suitePath, Access access = Access::kReadWriteDenyWrite);
   // Starts the file afresh: whatever it held is replaced, at close, by the lines written from
-  // now on. False when the folder does not exist or cannot be written.
+  // now on. False when the folder does not exist or cannot be written, or another open of the
+  // file denies writing.
   bool create(std::string_view suitePath);
   // Ends the use of the file; a file being written afresh takes its new content now. False when
-  // that final step failed (the old content is then still in place).
+  // that final step failed (the old content is then still in place) or a line could not be
+  // written; true when nothing was open.
   bool close();
   bool isOpen() const;
 
@@ -45,7 +49,9 @@ class TextFile {
   bool readLine(std::string& line);
   void setRecordWidth(std::size_t width) { recordWidth_ = width; }
 
-  // Appends a line and CR LF, in the file's encoding (Windows-1252 for a new file).
+  // Appends a line and CR LF, in the file's encoding (Windows-1252 for a new file): to a file
+  // being written afresh, or at the end of one opened for reading and writing. False when the
+  // file is not open for writing or writing failed. Lines are buffered until close.
   bool writeLine(std::string_view line);
 
   // The file's size in bytes when it was opened.

@@ -24,8 +24,11 @@ int currentThreadNumber();
 void becomeMainThread();
 
 // Starts `body` on a new thread with a stack of at least `stackSize` bytes (raised to
-// kMinimumThreadStack). Returns the new thread's number, 0 when it could not start. The thread
-// counts as busy until it waits (IdleScope) or ends.
+// kMinimumThreadStack). Returns the new thread's number, 0 when it could not start; the number
+// and the thread's notification queue exist before the body runs. The thread counts as busy
+// until it waits (IdleScope) or ends; it has ended once its thread_local objects are destroyed.
+// An exception that escapes the body is printed to standard error and ends that thread only.
+// `name` (its first 15 bytes) names the thread for debuggers.
 int startThread(std::function<void()> body, std::size_t stackSize, std::string name);
 
 // Blocks until every thread started by `startThread` has ended.
@@ -42,14 +45,18 @@ struct Notification {
 
 // Queues a notification for thread `target`; false when no such thread lives.
 bool notify(int target, int code, int parameter);
-// Takes the oldest notification for the calling thread, waiting at most `timeout`.
+// Takes the oldest notification for the calling thread, waiting at most `timeout` (as in an
+// IdleScope while it waits). Nothing after the timeout, or on a thread without a number.
 std::optional<Notification> takeNotification(std::chrono::milliseconds timeout);
-// Called whenever a notification is queued for thread 1 (from the sending thread), so that a
-// host with an event loop can wake up. Set once by the host.
+// Called whenever a notification is queued for thread 1 (from the sending thread, after the
+// notification is queued and outside every lock of this layer), so that a host with an event loop
+// can wake up. Set once by the host.
 void setMainThreadWakeup(std::function<void()> wakeup);
 
 // While an IdleScope lives, the calling thread counts as waiting (for an event, a dialog's
-// answer). `responsive` marks a thread that keeps working but takes events between steps.
+// answer). `responsive` marks a thread that keeps working but takes events between steps; it
+// counts as waiting too. Scopes nest; only started threads are counted (thread 1 and threads
+// this layer did not start count neither way).
 class IdleScope {
  public:
   explicit IdleScope(bool responsive = false);
@@ -62,7 +69,7 @@ class IdleScope {
 };
 
 // Blocks until no started thread is busy (each has ended, or waits in an IdleScope), or until
-// `timeout` passes; true when quiet. `activityStamp` changes whenever a thread starts, ends, or
+// `timeout` passes; true when quiet. `activityStamp` grows whenever a thread starts, ends, or
 // enters or leaves an IdleScope, so a caller can tell that nothing happened in between.
 bool waitUntilQuiet(std::chrono::milliseconds timeout);
 unsigned long long activityStamp();

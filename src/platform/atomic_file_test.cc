@@ -1,0 +1,92 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "tests/support/temp_folder.h"
+
+namespace tavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+int entriesIn(const std::string& folder) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(AtomicFileTest, CreatesAndReplacesWholeFiles) {
+  test::TempFolder temp;
+  std::string path = temp.at("ZUL.INI");
+  std::string bytes("with\0nul\r\n", 10);
+  EXPECT_TRUE(writeFileAtomically(path, bytes));
+  EXPECT_EQ(temp.read("ZUL.INI"), bytes);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(writeFileAtomically(path, "second"));
+  EXPECT_EQ(temp.read("ZUL.INI"), "second");
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(entriesIn(temp.path()), 1);
+  std::string back;
+  ASSERT_TRUE(readWholeFile(path, back));
+  EXPECT_EQ(back, "second");
+}
+
+TEST(AtomicFileTest, FailsWithoutTouchingTheOldFile) {
+  test::TempFolder temp;
+  EXPECT_FALSE(writeFileAtomically(temp.at("missing/x.ini"), "x"));
+  temp.makeFolder("folder");
+  EXPECT_FALSE(writeFileAtomically(temp.at("folder"), "x"));
+  EXPECT_TRUE(fs::is_directory(temp.at("folder")));
+
+  temp.write("old.ini", "old");
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  bool written = writeFileAtomically(temp.at("old.ini"), std::string(100000, 'x'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(temp.read("old.ini"), "old");
+  EXPECT_EQ(entriesIn(temp.path()), 2);  // the folder and the old file; no temporary left
+}
+
+TEST(AtomicFileTest, AWriterNotCommittedLeavesNothing) {
+  test::TempFolder temp;
+  temp.write("t.txt", "old");
+  {
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.begin(temp.at("t.txt")));
+    EXPECT_TRUE(writer.write("new"));
+    EXPECT_EQ(entriesIn(temp.path()), 2);
+  }
+  EXPECT_EQ(temp.read("t.txt"), "old");
+  EXPECT_EQ(entriesIn(temp.path()), 1);
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.begin(temp.at("t.txt")));
+  writer.abandon();
+  EXPECT_FALSE(writer.active());
+  EXPECT_FALSE(writer.commit());
+  EXPECT_EQ(entriesIn(temp.path()), 1);
+}
+
+TEST(AtomicFileTest, ReadsOnlyFiles) {
+  test::TempFolder temp;
+  std::string bytes;
+  EXPECT_FALSE(readWholeFile(temp.at("missing"), bytes));
+  EXPECT_FALSE(readWholeFile(temp.path(), bytes));
+  temp.write("empty", "");
+  bytes = "stale";
+  EXPECT_TRUE(readWholeFile(temp.at("empty"), bytes));
+  EXPECT_EQ(bytes, "");
+}
+
+}  // namespace
+}  // namespace tavo

@@ -1,0 +1,156 @@
+#include "platform/codepage.h"
+
+#include "platform/utf8.h"
+
+namespace tavo {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Bytes 0x80 to 0x9F; the rest of the upper half is Latin-1 as it stands.
+constexpr char32_t kHighControls[32] = {
+    0x20AC,       kReplacement, 0x201A, 0x0192, 0x201E, 0x2026,       0x2020, 0x2021,
+    0x02C6,       0x2030,       0x0160, 0x2039, 0x0152, kReplacement, 0x017D, kReplacement,
+    kReplacement, 0x2018,       0x2019, 0x201C, 0x201D, 0x2022,       0x2013, 0x2014,
+    0x02DC,       0x2122,       0x0161, 0x203A, 0x0153, kReplacement, 0x017E, 0x0178,
+};
+
+char32_t windows1252Char(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  return byte;
+}
+
+// The byte of a character in Windows-1252; '?' when the code page lacks it.
+char windows1252Byte(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == c && c != kReplacement) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
+void appendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t run = utf8::asciiPrefix(bytes.substr(pos));
+    out.append(bytes, pos, run);
+    pos += run;
+    if (pos < bytes.size())
+      utf8::append(windows1252Char(static_cast<unsigned char>(bytes[pos++])), out);
+  }
+}
+
+void appendUtf8Repaired(std::string_view bytes, std::string& out) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t run = utf8::asciiPrefix(bytes.substr(pos));
+    out.append(bytes, pos, run);
+    pos += run;
+    if (pos >= bytes.size()) break;
+    auto sequence = utf8::sequenceAt(bytes, pos);
+    if (sequence.kind == utf8::Sequence::kValid) {
+      out.append(bytes, pos, sequence.length);
+      pos += sequence.length;
+    } else {
+      utf8::append(windows1252Char(static_cast<unsigned char>(bytes[pos++])), out);
+    }
+  }
+}
+
+void appendUtf8AsWindows1252(std::string_view text, std::string& out) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t run = utf8::asciiPrefix(text.substr(pos));
+    out.append(text, pos, run);
+    pos += run;
+    if (pos >= text.size()) break;
+    auto sequence = utf8::sequenceAt(text, pos);
+    if (sequence.kind == utf8::Sequence::kValid) {
+      out.push_back(windows1252Byte(utf8::decodeValid(text.data() + pos, sequence.length)));
+      pos += sequence.length;
+    } else {
+      out.push_back('?');
+      ++pos;
+    }
+  }
+}
+
+}  // namespace
+
+std::string windows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  appendWindows1252AsUtf8(bytes, out);
+  return out;
+}
+
+std::string utf8ToWindows1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendUtf8AsWindows1252(text, out);
+  return out;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    pos += utf8::asciiPrefix(bytes.substr(pos));
+    if (pos >= bytes.size()) break;
+    auto sequence = utf8::sequenceAt(bytes, pos);
+    if (sequence.kind != utf8::Sequence::kValid) return false;
+    pos += sequence.length;
+  }
+  return true;
+}
+
+bool hasUtf8Bom(std::string_view bytes) {
+  return bytes.starts_with("\xEF\xBB\xBF");
+}
+
+Encoding detectEncoding(std::string_view sample) {
+  if (hasUtf8Bom(sample)) return Encoding::kUtf8;
+  bool multiByte = false;
+  std::size_t pos = 0;
+  while (pos < sample.size()) {
+    pos += utf8::asciiPrefix(sample.substr(pos));
+    if (pos >= sample.size()) break;
+    auto sequence = utf8::sequenceAt(sample, pos);
+    if (sequence.kind == utf8::Sequence::kMalformed) return Encoding::kWindows1252;
+    if (sequence.kind == utf8::Sequence::kCut) break;  // only the end of the sample cuts one
+    multiByte = true;
+    pos += sequence.length;
+  }
+  return multiByte ? Encoding::kUtf8 : Encoding::kWindows1252;
+}
+
+std::string decode(std::string_view bytes, Encoding encoding) {
+  std::string out;
+  out.reserve(bytes.size());
+  appendDecoded(bytes, encoding, out);
+  return out;
+}
+
+std::string encode(std::string_view text, Encoding encoding) {
+  std::string out;
+  out.reserve(text.size());
+  appendEncoded(text, encoding, out);
+  return out;
+}
+
+void appendDecoded(std::string_view bytes, Encoding encoding, std::string& out) {
+  if (encoding == Encoding::kUtf8) {
+    appendUtf8Repaired(bytes, out);
+  } else {
+    appendWindows1252AsUtf8(bytes, out);
+  }
+}
+
+void appendEncoded(std::string_view text, Encoding encoding, std::string& out) {
+  if (encoding == Encoding::kUtf8) {
+    out.append(text);
+  } else {
+    appendUtf8AsWindows1252(text, out);
+  }
+}
+
+}  // namespace tavo

@@ -1,0 +1,110 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavo {
+namespace {
+
+TEST(CodepageTest, DecodesEveryWindows1252Byte) {
+  struct Case {
+    unsigned char byte;
+    const char* utf8;
+  } cases[] = {
+      {0x41, "A"},
+      {0x80, "€"},
+      {0x82, "‚"},
+      {0x83, "ƒ"},
+      {0x85, "…"},
+      {0x8A, "Š"},
+      {0x8C, "Œ"},
+      {0x8E, "Ž"},
+      {0x91, "‘"},
+      {0x94, "”"},
+      {0x96, "–"},
+      {0x99, "™"},
+      {0x9C, "œ"},
+      {0x9F, "Ÿ"},
+      {0xA0, "\xC2\xA0"},
+      {0xAA, "ª"},
+      {0xBA, "º"},
+      {0xD1, "Ñ"},
+      {0xE1, "á"},
+      {0xF1, "ñ"},
+      {0xFF, "ÿ"},
+      {0x81, "\xEF\xBF\xBD"},
+      {0x8D, "\xEF\xBF\xBD"},
+      {0x8F, "\xEF\xBF\xBD"},
+      {0x90, "\xEF\xBF\xBD"},
+      {0x9D, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(windows1252ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8)
+        << static_cast<int>(c.byte);
+  }
+}
+
+TEST(CodepageTest, EncodesBackAndMarksWhatTheCodePageLacks) {
+  // Every defined byte survives the round trip.
+  for (int b = 0; b < 256; ++b) {
+    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+    std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(utf8ToWindows1252(windows1252ToUtf8(byte)), byte) << b;
+  }
+  EXPECT_EQ(utf8ToWindows1252("canción €"), "canci\xF3n \x80");
+  EXPECT_EQ(utf8ToWindows1252("Ж ✓ 😀"), "? ? ?");
+  EXPECT_EQ(utf8ToWindows1252("\xEF\xBF\xBD"), "?");
+  EXPECT_EQ(utf8ToWindows1252("a\xFF"
+                              "b"),
+            "a?b");  // malformed input
+}
+
+TEST(CodepageTest, ValidatesUtf8) {
+  EXPECT_TRUE(isValidUtf8(""));
+  EXPECT_TRUE(isValidUtf8("plain"));
+  EXPECT_TRUE(isValidUtf8("año € 😀"));
+  for (const char* bad :
+       {"\xC3", "a\xF1o", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\x80"}) {
+    EXPECT_FALSE(isValidUtf8(bad)) << bad;
+  }
+}
+
+TEST(CodepageTest, DetectsTheEncodingOfASample) {
+  struct Case {
+    std::string sample;
+    Encoding encoding;
+  } cases[] = {
+      {"", Encoding::kWindows1252},
+      {"[MODELOS]\r\nOfiles=C:\\A\r\n", Encoding::kWindows1252},  // ASCII only
+      {"a\xF1o", Encoding::kWindows1252},
+      {"año", Encoding::kUtf8},
+      {"\xEF\xBB\xBFplain", Encoding::kUtf8},
+      {"\xEF\xBB\xBF"
+       "a\xF1o",
+       Encoding::kUtf8},                       // the mark decides
+      {"año a\xF1o", Encoding::kWindows1252},  // one stray byte is enough
+      {"año \xE2\x82", Encoding::kUtf8},       // cut by the end of the sample
+      {"año \xF0\x9F\x98", Encoding::kUtf8},
+      {"año \xE2\x82"
+       "x",
+       Encoding::kWindows1252},                // cut in the middle is broken
+      {"plain \xC3", Encoding::kWindows1252},  // nothing but a cut sequence is no proof
+  };
+  for (const auto& c : cases) EXPECT_EQ(detectEncoding(c.sample), c.encoding) << c.sample;
+}
+
+TEST(CodepageTest, DecodesAndEncodesByEncoding) {
+  EXPECT_EQ(decode("a\xF1o", Encoding::kWindows1252), "año");
+  EXPECT_EQ(decode("año", Encoding::kUtf8), "año");
+  EXPECT_EQ(decode("año a\xF1o", Encoding::kUtf8), "año año");  // a stray byte read as 1252
+  EXPECT_EQ(encode("año", Encoding::kWindows1252), "a\xF1o");
+  EXPECT_EQ(encode("año", Encoding::kUtf8), "año");
+  std::string out = "x";
+  appendDecoded("\xF1", Encoding::kWindows1252, out);
+  appendEncoded("ñ", Encoding::kWindows1252, out);
+  EXPECT_EQ(out, "xñ\xF1");
+}
+
+}  // namespace
+}  // namespace tavo

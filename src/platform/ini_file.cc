@@ -1,0 +1,238 @@
+#include "platform/ini_file.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+#include <optional>
+
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
+#include "platform/fixed_text.h"
+#include "platform/suite_path.h"
+
+namespace tavo {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool isIniBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && isIniBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isIniBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// One line of the file's bytes: its content is [start, contentEnd), its line end (CR LF, LF, CR
+// or none on the last line) runs up to `end`.
+struct Line {
+  std::size_t start, contentEnd, end;
+};
+
+std::vector<Line> splitLines(std::string_view bytes, std::size_t from) {
+  std::vector<Line> lines;
+  std::size_t pos = from;
+  while (pos < bytes.size()) {
+    std::size_t stop = bytes.find_first_of("\r\n", pos);
+    if (stop == std::string_view::npos) {
+      lines.push_back({pos, bytes.size(), bytes.size()});
+      break;
+    }
+    std::size_t next = stop + 1;
+    if (bytes[stop] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
+    lines.push_back({pos, stop, next});
+    pos = next;
+  }
+  return lines;
+}
+
+struct Parsed {
+  enum class Kind { kOther, kSection, kKey } kind = Kind::kOther;
+  std::string name;  // in upper case, for matching
+  std::string key;   // as written
+  std::string value;
+};
+
+Parsed parseLine(std::string_view content) {
+  Parsed parsed;
+  std::string_view text = trimBlanks(content);
+  if (text.empty() || text.front() == ';') return parsed;
+  if (text.front() == '[') {
+    std::size_t close = text.find(']');
+    if (close == std::string_view::npos) return parsed;
+    parsed.kind = Parsed::Kind::kSection;
+    parsed.name = upper(trimBlanks(text.substr(1, close - 1)));
+    return parsed;
+  }
+  std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return parsed;
+  std::string_view key = trimBlanks(text.substr(0, equals));
+  std::string_view value = trimBlanks(text.substr(equals + 1));
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  parsed.kind = Parsed::Kind::kKey;
+  parsed.name = upper(key);
+  parsed.key = std::string(key);
+  parsed.value = std::string(value);
+  return parsed;
+}
+
+// A file's bytes taken apart into lines, each decoded and parsed.
+struct IniText {
+  Encoding encoding;
+  std::size_t bodyStart;  // after the byte-order mark
+  std::vector<Line> lines;
+  std::vector<Parsed> parsed;
+};
+
+IniText parseText(std::string_view bytes) {
+  IniText ini;
+  ini.encoding = detectEncoding(bytes);
+  ini.bodyStart = hasUtf8Bom(bytes) ? 3 : 0;
+  ini.lines = splitLines(bytes, ini.bodyStart);
+  ini.parsed.reserve(ini.lines.size());
+  for (const Line& line : ini.lines) {
+    ini.parsed.push_back(
+        parseLine(decode(bytes.substr(line.start, line.contentEnd - line.start), ini.encoding)));
+  }
+  return ini;
+}
+
+std::string nameKey(std::string_view name) {
+  return upper(trimBlanks(name));
+}
+
+// The index of the first header of the section, or nothing.
+std::optional<std::size_t> findSection(const IniText& ini, std::string_view section) {
+  std::string wanted = nameKey(section);
+  for (std::size_t i = 0; i < ini.parsed.size(); ++i) {
+    if (ini.parsed[i].kind == Parsed::Kind::kSection && ini.parsed[i].name == wanted) return i;
+  }
+  return std::nullopt;
+}
+
+// Calls `each` with the index of every line of the section that starts at `header`, up to the
+// next header.
+template <typename Each>
+void forSectionLines(const IniText& ini, std::size_t header, Each each) {
+  for (std::size_t i = header + 1; i < ini.parsed.size(); ++i) {
+    if (ini.parsed[i].kind == Parsed::Kind::kSection) return;
+    each(i);
+  }
+}
+
+std::mutex& writeMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+std::string readIniKeyFromText(std::string_view text, std::string_view section,
+                               std::string_view key, std::string_view defaultValue) {
+  IniText ini = parseText(text);
+  auto header = findSection(ini, section);
+  if (!header) return std::string(defaultValue);
+  std::string wanted = nameKey(key);
+  std::optional<std::size_t> found;
+  forSectionLines(ini, *header, [&](std::size_t i) {
+    if (!found && ini.parsed[i].kind == Parsed::Kind::kKey && ini.parsed[i].name == wanted) {
+      found = i;
+    }
+  });
+  return found ? ini.parsed[*found].value : std::string(defaultValue);
+}
+
+IniPairs readIniSectionFromText(std::string_view text, std::string_view section) {
+  IniText ini = parseText(text);
+  IniPairs pairs;
+  auto header = findSection(ini, section);
+  if (!header) return pairs;
+  forSectionLines(ini, *header, [&](std::size_t i) {
+    if (ini.parsed[i].kind == Parsed::Kind::kKey) {
+      pairs.emplace_back(ini.parsed[i].key, ini.parsed[i].value);
+    }
+  });
+  return pairs;
+}
+
+std::string writeIniKeyToText(std::string_view text, std::string_view section, std::string_view key,
+                              std::string_view value) {
+  IniText ini = parseText(text);
+  std::string keyLine = encode(std::string(key) + "=" + std::string(rtrim(value)), ini.encoding);
+  keyLine += kLineEnd;
+
+  auto header = findSection(ini, section);
+  if (!header) {
+    std::string result(text);
+    if (result.size() > ini.bodyStart && result.back() != '\n' && result.back() != '\r') {
+      result += kLineEnd;
+    }
+    result += encode("[" + std::string(section) + "]", ini.encoding);
+    result += kLineEnd;
+    result += keyLine;
+    return result;
+  }
+
+  std::string wanted = nameKey(key);
+  std::optional<std::size_t> existing;
+  std::size_t lastKey = *header;
+  forSectionLines(ini, *header, [&](std::size_t i) {
+    if (ini.parsed[i].kind != Parsed::Kind::kKey) return;
+    lastKey = i;
+    if (!existing && ini.parsed[i].name == wanted) existing = i;
+  });
+
+  std::string result;
+  result.reserve(text.size() + keyLine.size() + 2);
+  if (existing) {
+    const Line& line = ini.lines[*existing];
+    result.append(text.substr(0, line.start));
+    result += keyLine;
+    result.append(text.substr(line.end));
+  } else {
+    const Line& after = ini.lines[lastKey];
+    result.append(text.substr(0, after.end));
+    if (after.contentEnd == after.end) result += kLineEnd;
+    result += keyLine;
+    result.append(text.substr(after.end));
+  }
+  return result;
+}
+
+std::string readIniKey(std::string_view section, std::string_view key,
+                       std::string_view defaultValue, std::string_view file) {
+  auto native = toNativePath(file);
+  std::string bytes;
+  if (!native || !readWholeFile(*native, bytes)) return std::string(defaultValue);
+  return readIniKeyFromText(bytes, section, key, defaultValue);
+}
+
+IniPairs readIniSection(std::string_view section, std::string_view file) {
+  auto native = toNativePath(file);
+  std::string bytes;
+  if (!native || !readWholeFile(*native, bytes)) return {};
+  return readIniSectionFromText(bytes, section);
+}
+
+bool writeIniKey(std::string_view section, std::string_view key, std::string_view value,
+                 std::string_view file) {
+  auto native = toNativePath(file);
+  if (!native) return false;
+  std::lock_guard lock(writeMutex());
+  std::string bytes;
+  if (!readWholeFile(*native, bytes)) {
+    // A missing file is started empty; one that exists but cannot be read is left alone.
+    struct stat info {};
+    if (::stat(native->c_str(), &info) == 0) return false;
+  }
+  std::string updated = writeIniKeyToText(bytes, section, key, value);
+  if (updated == bytes) return true;
+  return writeFileAtomically(*native, updated);
+}
+
+}  // namespace tavo

@@ -1,0 +1,272 @@
+#include "platform/suite_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "platform/fixed_text.h"
+
+namespace tavo {
+namespace {
+
+using Components = std::vector<std::string>;
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool isAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char upperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
+
+// The components of a path split at either separator, "." and empty ones dropped and ".." taken
+// back lexically (never above the first component).
+Components split(std::string_view path) {
+  Components parts;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = pos;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    std::string_view part = path.substr(pos, end - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    pos = end + 1;
+  }
+  return parts;
+}
+
+std::string join(const std::string& folder, const Components& parts) {
+  std::string path = folder == "/" ? "" : folder;
+  for (const auto& part : parts) path += "/" + part;
+  return path.empty() ? "/" : path;
+}
+
+std::string workingFolder() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// `folder` as the table keeps it: absolute, normalised, without a trailing "/" (but "/" itself).
+std::string normalFolder(std::string_view folder) {
+  std::string absolute = !folder.empty() && folder[0] == '/'
+                             ? std::string(folder)
+                             : workingFolder() + "/" + std::string(folder);
+  return join("/", split(absolute));
+}
+
+// The components of `path` below `folder`, or nothing when `path` does not lie in it.
+std::optional<Components> componentsBelow(const Components& path, const Components& folder) {
+  if (path.size() < folder.size()) return std::nullopt;
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    if (path[i] != folder[i]) return std::nullopt;
+  }
+  return Components(path.begin() + static_cast<std::ptrdiff_t>(folder.size()), path.end());
+}
+
+struct Covering {
+  char letter;
+  std::string folder;
+  Components below;  // the path's components below the drive's folder
+};
+
+// The drive whose folder is the longest prefix of the absolute native `path`; the first letter
+// among equals.
+std::optional<Covering> coveringDrive(const DriveTable& table, std::string_view path) {
+  Components parts = split(path);
+  std::optional<Covering> best;
+  std::size_t bestDepth = 0;
+  for (const auto& [letter, folder] : table.drives()) {
+    Components folderParts = split(folder);
+    auto below = componentsBelow(parts, folderParts);
+    if (below && (!best || folderParts.size() > bestDepth)) {
+      best = Covering{letter, folder, std::move(*below)};
+      bestDepth = folderParts.size();
+    }
+  }
+  return best;
+}
+
+// The name under which `name` exists in `folder`: itself when it exists as written, else the
+// entry equal to it in upper case (the first in byte order when several are), else nothing.
+std::optional<std::string> existingName(const std::string& folder, const std::string& name) {
+  struct stat info {};
+  if (::lstat(join(folder, {name}).c_str(), &info) == 0) return name;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::string wanted = upper(name);
+  std::optional<std::string> found;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (upper(candidate) == wanted && (!found || candidate < *found))
+      found = std::string(candidate);
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::mutex& tableMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+DriveTable& tableInForce() {
+  static DriveTable table;
+  return table;
+}
+
+bool statOf(std::string_view suitePath, struct stat& info) {
+  auto native = toNativePath(suitePath);
+  return native && ::stat(native->c_str(), &info) == 0;
+}
+
+}  // namespace
+
+DriveTable::DriveTable() {
+  drives_['Z'] = "/";
+}
+
+void DriveTable::map(char letter, std::string folder) {
+  if (!isAsciiLetter(letter)) return;
+  drives_[upperLetter(letter)] = normalFolder(folder);
+}
+
+void DriveTable::clear() {
+  drives_.clear();
+}
+
+std::optional<std::string> DriveTable::folderOf(char letter) const {
+  auto found = drives_.find(upperLetter(letter));
+  if (found == drives_.end()) return std::nullopt;
+  return found->second;
+}
+
+DriveTable driveTable() {
+  std::lock_guard lock(tableMutex());
+  return tableInForce();
+}
+
+void setDriveTable(DriveTable table) {
+  std::lock_guard lock(tableMutex());
+  tableInForce() = std::move(table);
+}
+
+std::optional<std::string> toNativePath(std::string_view suitePath) {
+  if (suitePath.empty()) return std::nullopt;
+  DriveTable table = driveTable();
+  std::string cwd = workingFolder();
+  std::string floor;  // the folder that ".." never leaves
+  Components parts;   // the components below it, as they exist on disk
+  std::string_view rest = suitePath;
+  if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':') {
+    auto folder = table.folderOf(rest[0]);
+    if (!folder) return std::nullopt;
+    floor = *folder;
+    rest.remove_prefix(2);
+    // "C:name" starts at the working folder when that lies on C:, as on Windows.
+    if (rest.empty() || !isSeparator(rest[0])) {
+      if (auto below = componentsBelow(split(cwd), split(floor))) parts = std::move(*below);
+    }
+  } else {
+    auto drive = coveringDrive(table, cwd);
+    if (isSeparator(rest[0])) {
+      if (!drive) return std::nullopt;
+      floor = drive->folder;
+    } else if (drive) {
+      floor = drive->folder;
+      parts = drive->below;
+    } else {
+      floor = "/";
+      parts = split(cwd);
+    }
+  }
+
+  // Components are taken as written and only looked up while they exist: the first missing one
+  // and everything after it are what is about to be created.
+  bool lookingUp = true;
+  std::size_t pos = 0;
+  while (pos <= rest.size()) {
+    std::size_t end = pos;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    std::string part(rest.substr(pos, end - pos));
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    if (lookingUp) {
+      auto existing = existingName(join(floor, parts), part);
+      if (existing) {
+        part = *existing;
+      } else {
+        lookingUp = false;
+      }
+    }
+    parts.push_back(std::move(part));
+  }
+  std::string native = join(floor, parts);
+  if (isSeparator(suitePath.back()) && native.back() != '/') native += '/';
+  return native;
+}
+
+std::optional<std::string> toSuitePath(std::string_view nativePath) {
+  if (nativePath.empty() || nativePath[0] != '/') return std::nullopt;
+  auto drive = coveringDrive(driveTable(), nativePath);
+  if (!drive) return std::nullopt;
+  std::string suitePath{drive->letter, ':', '\\'};
+  for (std::size_t i = 0; i < drive->below.size(); ++i) {
+    if (i > 0) suitePath += '\\';
+    suitePath += drive->below[i];
+  }
+  if (!drive->below.empty() && nativePath.back() == '/') suitePath += '\\';
+  return suitePath;
+}
+
+std::string currentFolder() {
+  auto suitePath = toSuitePath(workingFolder());
+  if (!suitePath) return ".";
+  if (suitePath->back() == '\\') suitePath->pop_back();
+  return *suitePath;
+}
+
+bool fileExists(std::string_view suitePath) {
+  struct stat info {};
+  return statOf(suitePath, info) && S_ISREG(info.st_mode);
+}
+
+bool folderExists(std::string_view suitePath) {
+  struct stat info {};
+  return statOf(suitePath, info) && S_ISDIR(info.st_mode);
+}
+
+std::optional<long long> fileSize(std::string_view suitePath) {
+  struct stat info {};
+  if (!statOf(suitePath, info) || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<long long>(info.st_size);
+}
+
+bool removeFile(std::string_view suitePath) {
+  auto native = toNativePath(suitePath);
+  return native && ::unlink(native->c_str()) == 0;
+}
+
+}  // namespace tavo

@@ -1,0 +1,169 @@
+#include "platform/suite_path.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/temp_folder.h"
+
+namespace tavo {
+namespace {
+
+// A folder tree of mixed-case names mapped as drive C:, with the working folder in it. The
+// working folder and the drive table are put back afterwards.
+class SuitePathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedTable_ = driveTable();
+    savedFolder_ = std::filesystem::current_path();
+    root_ = std::filesystem::canonical(temp_.path()).string();
+    temp_.write("Aplic/Emp01/Datos.TXT", "datos");
+    temp_.write("zul/ZUL.INI", "[MODELOS]\r\n");
+    temp_.makeFolder("Año");
+    temp_.makeFolder("Dup");
+    temp_.makeFolder("DUP");
+    DriveTable table;  // Z: is "/"
+    table.map('c', root_);
+    setDriveTable(table);
+    std::filesystem::current_path(root_ + "/zul");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(savedFolder_);
+    setDriveTable(savedTable_);
+  }
+
+  test::TempFolder temp_;
+  std::string root_;
+  DriveTable savedTable_;
+  std::filesystem::path savedFolder_;
+};
+
+TEST_F(SuitePathTest, ResolvesSuitePathsAgainstTheDiskIgnoringCase) {
+  struct Case {
+    const char* suitePath;
+    const char* native;  // below the drive's folder; nullptr: nothing
+  } cases[] = {
+      {"C:\\APLIC\\EMP01\\datos.txt", "/Aplic/Emp01/Datos.TXT"},
+      {"c:/aplic/emp01/", "/Aplic/Emp01/"},
+      {"C:\\aplic/Emp01\\DATOS.txt", "/Aplic/Emp01/Datos.TXT"},
+      {"C:\\APLIC\\NUEVO\\x.TXT", "/Aplic/NUEVO/x.TXT"},  // kept as written from the first missing
+      {"C:\\NUEVO\\APLIC\\", "/NUEVO/APLIC/"},
+      {"C:\\AÑO\\", "/Año/"},
+      {"C:\\dup", "/DUP"},  // several matches: the first in byte order
+      {"C:\\", "/"},
+      {"C:\\..\\..\\aplic", "/Aplic"},  // never above the drive's folder
+      {"C:\\aplic\\.\\..\\ZUL\\zul.ini", "/zul/ZUL.INI"},
+      {"C:zul.ini", "/zul/ZUL.INI"},  // the working folder lies on C:
+      {"C:", "/zul"},
+      {".\\ZUL.INI", "/zul/ZUL.INI"},
+      {"zul.ini", "/zul/ZUL.INI"},
+      {".", "/zul"},
+      {"..", ""},
+      {"..\\aplic\\emp01", "/Aplic/Emp01"},
+      {"..\\..\\..\\aplic", "/Aplic"},
+      {"\\aplic\\EMP01\\", "/Aplic/Emp01/"},
+      {"\\", "/"},
+      {"A:\\cuex.txt", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto native = toNativePath(c.suitePath);
+    if (c.native == nullptr) {
+      EXPECT_FALSE(native) << c.suitePath;
+    } else {
+      std::string expected = root_ + c.native;
+      if (std::string(c.native) == "/") expected = root_ + "/";
+      EXPECT_EQ(native.value_or("<nothing>"), expected) << c.suitePath;
+    }
+  }
+}
+
+TEST_F(SuitePathTest, ResolvesOnOtherDrivesAndTheDefaultOne) {
+  EXPECT_EQ(toNativePath("Z:\\"), "/");
+  EXPECT_EQ(toNativePath("z:\\" + root_.substr(1) + "\\APLIC"), root_ + "/Aplic");
+  EXPECT_EQ(toNativePath("C:\\aplic\\Emp01"), root_ + "/Aplic/Emp01");
+  // A working folder on another drive leaves "C:name" at C:'s folder.
+  std::filesystem::current_path("/");
+  EXPECT_EQ(toNativePath("C:aplic"), root_ + "/Aplic");
+  EXPECT_EQ(toNativePath("\\tmp"), "/tmp");  // the root of Z:, where the working folder lies
+}
+
+TEST_F(SuitePathTest, WorkingFolderOutsideEveryDrive) {
+  DriveTable onlyC;
+  onlyC.clear();
+  onlyC.map('C', root_ + "/Aplic");
+  setDriveTable(onlyC);
+  EXPECT_EQ(currentFolder(), ".");
+  EXPECT_EQ(toNativePath(".\\ZUL.INI"), root_ + "/zul/ZUL.INI");  // relative paths still work
+  EXPECT_FALSE(toNativePath("\\x"));                              // no drive to be the root of
+  EXPECT_EQ(toNativePath(currentFolder() + "\\zul.ini"), root_ + "/zul/ZUL.INI");
+}
+
+TEST_F(SuitePathTest, TurnsNativePathsIntoSuitePathsOfTheClosestDrive) {
+  DriveTable table = driveTable();
+  table.map('D', root_ + "/Ap");  // a prefix of "Aplic" by letters, not by components
+  table.map('E', root_ + "/Aplic/Emp01/");
+  setDriveTable(table);
+  EXPECT_EQ(toSuitePath(root_ + "/Aplic/x.txt"), "C:\\Aplic\\x.txt");
+  EXPECT_EQ(toSuitePath(root_ + "/Aplic/Emp01/Datos.TXT"), "E:\\Datos.TXT");
+  EXPECT_EQ(toSuitePath(root_ + "/Aplic/"), "C:\\Aplic\\");
+  EXPECT_EQ(toSuitePath(root_), "C:\\");
+  EXPECT_EQ(toSuitePath("/etc/hosts"), "Z:\\etc\\hosts");
+  EXPECT_EQ(toSuitePath("/"), "Z:\\");
+  EXPECT_FALSE(toSuitePath("relative/path"));
+  table.clear();
+  setDriveTable(table);
+  EXPECT_FALSE(toSuitePath("/etc/hosts"));
+}
+
+TEST_F(SuitePathTest, ShowsTheWorkingFolderAsASuitePath) {
+  EXPECT_EQ(currentFolder(), "C:\\zul");
+  std::filesystem::current_path(root_);
+  EXPECT_EQ(currentFolder(), "C:");
+  EXPECT_EQ(toNativePath(currentFolder() + "\\zuldat\\"), root_ + "/zuldat/");
+  std::filesystem::current_path("/");
+  EXPECT_EQ(currentFolder(), "Z:");
+}
+
+TEST_F(SuitePathTest, KeepsDriveFoldersNormalised) {
+  DriveTable table;
+  EXPECT_EQ(table.folderOf('z'), "/");
+  table.map('d', "Aplic/../Aplic/");  // relative to the working folder
+  table.map('1', "/ignored");
+  EXPECT_EQ(table.folderOf('D'), root_ + "/zul/Aplic");
+  EXPECT_EQ(table.drives().size(), 2u);
+  table.clear();
+  EXPECT_FALSE(table.folderOf('Z'));
+}
+
+TEST_F(SuitePathTest, OperatesOnFilesBySuitePath) {
+  EXPECT_TRUE(fileExists("C:\\APLIC\\EMP01\\DATOS.TXT"));
+  EXPECT_FALSE(fileExists("C:\\APLIC\\EMP01"));
+  EXPECT_TRUE(folderExists("C:\\aplic\\emp01\\"));
+  EXPECT_FALSE(folderExists("C:\\aplic\\emp01\\datos.txt"));
+  EXPECT_EQ(fileSize("c:\\aplic\\emp01\\datos.txt"), 5);
+  EXPECT_FALSE(fileSize("C:\\aplic"));
+  EXPECT_FALSE(fileExists("A:\\x"));
+  EXPECT_TRUE(removeFile("C:\\APLIC\\EMP01\\DATOS.TXT"));
+  EXPECT_FALSE(temp_.exists("Aplic/Emp01/Datos.TXT"));
+  EXPECT_FALSE(removeFile("C:\\APLIC\\EMP01\\DATOS.TXT"));
+}
+
+TEST(DriveTableTest, IsSharedSafelyBetweenThreads) {
+  DriveTable saved = driveTable();
+  std::thread writer([] {
+    for (int i = 0; i < 200; ++i) {
+      DriveTable t;
+      t.map('Q', "/q" + std::to_string(i));
+      setDriveTable(t);
+    }
+  });
+  for (int i = 0; i < 200; ++i) EXPECT_TRUE(toNativePath("Z:\\tmp").has_value());
+  writer.join();
+  setDriveTable(saved);
+}
+
+}  // namespace
+}  // namespace tavo

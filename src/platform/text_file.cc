@@ -1,0 +1,247 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/fixed_text.h"
+#include "platform/suite_path.h"
+
+namespace tavo {
+namespace {
+
+// Reads and writes go through buffers of this size, whatever the file's size.
+constexpr std::size_t kBufferSize = 1u << 20;
+constexpr std::size_t kDetectionSample = 64u << 10;
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool readAt(int fd, char* into, std::size_t size, off_t offset, std::size_t& got) {
+  for (;;) {
+    ssize_t n = ::pread(fd, into, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    got = static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+bool writeAt(int fd, std::string_view bytes, off_t& offset) {
+  while (!bytes.empty()) {
+    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return true;
+}
+
+// True when another open of the file holds it with writing denied.
+bool deniedToWriters(const std::string& nativePath) {
+  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool denied = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return denied;
+}
+
+}  // namespace
+
+struct TextFile::Impl {
+  enum class Mode { kClosed, kReading, kReadWrite, kWritingAfresh };
+  Mode mode = Mode::kClosed;
+  int fd = -1;  // kReading and kReadWrite; the lock of kReadWriteDenyWrite lives with it
+
+  std::vector<char> buffer;  // bytes read, [begin, filled) not yet taken
+  std::size_t begin = 0;
+  std::size_t filled = 0;
+  off_t readOffset = 0;
+  std::string partial;  // the start of a line that runs past the buffer
+
+  std::string pendingWrites;
+  off_t appendOffset = 0;
+  bool needsLineEndFirst = false;  // an existing last line has no line end
+  bool writeFailed = false;
+  AtomicFileWriter writer;
+
+  void flushWrites() {
+    if (pendingWrites.empty() || writeFailed) {
+      pendingWrites.clear();
+      return;
+    }
+    bool ok = mode == Mode::kWritingAfresh ? writer.write(pendingWrites)
+                                           : writeAt(fd, pendingWrites, appendOffset);
+    if (!ok) writeFailed = true;
+    pendingWrites.clear();
+  }
+
+  // Moves unread bytes into the buffer; false at the end of the file or on a read error.
+  bool refill() {
+    if (mode == Mode::kReadWrite) flushWrites();  // a reader may reach the lines it appended
+    if (buffer.size() != kBufferSize) buffer.resize(kBufferSize);
+    std::size_t got = 0;
+    if (!readAt(fd, buffer.data(), buffer.size(), readOffset, got) || got == 0) return false;
+    readOffset += static_cast<off_t>(got);
+    begin = 0;
+    filled = got;
+    return true;
+  }
+
+  void reset() {
+    mode = Mode::kClosed;
+    fd = -1;
+    begin = filled = 0;
+    readOffset = appendOffset = 0;
+    partial.clear();
+    pendingWrites.clear();
+    needsLineEndFirst = false;
+    writeFailed = false;
+  }
+};
+
+TextFile::TextFile() : impl_(std::make_unique<Impl>()) {}
+
+TextFile::~TextFile() {
+  close();
+}
+
+bool TextFile::isOpen() const {
+  return impl_->mode != Impl::Mode::kClosed;
+}
+
+bool TextFile::open(std::string_view suitePath, Access access) {
+  close();
+  auto native = toNativePath(suitePath);
+  if (!native) return false;
+  int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  int fd = ::open(native->c_str(), flags);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  // flock belongs to the open, not the process: a second open here is refused like another's.
+  if (usable && access == Access::kReadWriteDenyWrite) usable = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  std::string sample(kDetectionSample, '\0');
+  std::size_t got = 0;
+  usable = usable && readAt(fd, sample.data(), sample.size(), 0, got);
+  if (!usable) {
+    ::close(fd);
+    return false;
+  }
+  sample.resize(got);
+
+  Impl& f = *impl_;
+  f.mode = access == Access::kRead ? Impl::Mode::kReading : Impl::Mode::kReadWrite;
+  f.fd = fd;
+  f.readOffset = hasUtf8Bom(sample) ? 3 : 0;
+  f.appendOffset = info.st_size;
+  if (info.st_size > 0) {
+    char last = 0;
+    std::size_t one = 0;
+    if (readAt(fd, &last, 1, info.st_size - 1, one) && one == 1) {
+      f.needsLineEndFirst = last != '\n' && last != '\r';
+    }
+  }
+  encoding_ = detectEncoding(sample);
+  size_ = info.st_size;
+  nativePath_ = *native;
+  return true;
+}
+
+bool TextFile::create(std::string_view suitePath) {
+  close();
+  auto native = toNativePath(suitePath);
+  if (!native || deniedToWriters(*native)) return false;
+  if (!impl_->writer.begin(*native)) return false;
+  impl_->mode = Impl::Mode::kWritingAfresh;
+  encoding_ = Encoding::kWindows1252;
+  size_ = 0;
+  nativePath_ = *native;
+  return true;
+}
+
+bool TextFile::close() {
+  Impl& f = *impl_;
+  bool ok = true;
+  switch (f.mode) {
+    case Impl::Mode::kClosed:
+      return true;
+    case Impl::Mode::kWritingAfresh:
+      f.flushWrites();
+      if (f.writeFailed) {
+        f.writer.abandon();
+        ok = false;
+      } else {
+        ok = f.writer.commit();
+      }
+      break;
+    case Impl::Mode::kReadWrite:
+      f.flushWrites();
+      ok = !f.writeFailed;
+      ::close(f.fd);
+      break;
+    case Impl::Mode::kReading:
+      ::close(f.fd);
+      break;
+  }
+  f.reset();
+  return ok;
+}
+
+bool TextFile::readLine(std::string& line) {
+  Impl& f = *impl_;
+  if (f.mode != Impl::Mode::kReading && f.mode != Impl::Mode::kReadWrite) return false;
+  std::string_view raw;
+  for (;;) {
+    const char* start = f.buffer.data() + f.begin;
+    std::size_t available = f.filled - f.begin;
+    const void* newline = available > 0 ? std::memchr(start, '\n', available) : nullptr;
+    if (newline != nullptr) {
+      auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+      f.begin += length + 1;
+      if (f.partial.empty()) {
+        raw = std::string_view(start, length);
+      } else {
+        f.partial.append(start, length);
+        raw = f.partial;
+      }
+      break;
+    }
+    f.partial.append(start, available);
+    f.begin = f.filled;
+    if (!f.refill()) {
+      if (f.partial.empty()) return false;
+      raw = f.partial;  // the last line, without a line end
+      break;
+    }
+  }
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  line.clear();
+  appendDecoded(raw, encoding_, line);
+  f.partial.clear();
+  if (recordWidth_ > 0) {
+    std::size_t count = charCount(line);
+    if (count < recordWidth_) line.append(recordWidth_ - count, ' ');
+  }
+  return true;
+}
+
+bool TextFile::writeLine(std::string_view line) {
+  Impl& f = *impl_;
+  if (f.mode != Impl::Mode::kWritingAfresh && f.mode != Impl::Mode::kReadWrite) return false;
+  if (f.needsLineEndFirst) {
+    f.pendingWrites += kLineEnd;
+    f.needsLineEndFirst = false;
+  }
+  appendEncoded(line, encoding_, f.pendingWrites);
+  f.pendingWrites += kLineEnd;
+  if (f.pendingWrites.size() >= kBufferSize) f.flushWrites();
+  return !f.writeFailed;
+}
+
+}  // namespace tavo

@@ -1,0 +1,194 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <vector>
+
+#include "platform/suite_path.h"
+#include "tests/support/temp_folder.h"
+
+namespace tavo {
+namespace {
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  // The suite path of a file in the temporary folder (through the default Z: drive).
+  std::string suitePath(std::string_view relative) const {
+    return *toSuitePath(temp_.at(relative));
+  }
+
+  std::vector<std::string> readAll(std::string_view relative, std::size_t recordWidth = 0) {
+    TextFile file;
+    EXPECT_TRUE(file.open(suitePath(relative), TextFile::Access::kRead)) << relative;
+    file.setRecordWidth(recordWidth);
+    std::vector<std::string> lines;
+    for (std::string line; file.readLine(line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::vector<std::string> hiddenEntries() const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(temp_.path())) {
+      if (e.path().filename().string().starts_with(".")) found.push_back(e.path().string());
+    }
+    return found;
+  }
+
+  test::TempFolder temp_;
+};
+
+TEST_F(TextFileTest, WritesWindows1252AndReadsItBack) {
+  TextFile out;
+  ASSERT_TRUE(out.create(suitePath("unzip.bat")));
+  EXPECT_TRUE(out.writeLine("copy año.zip C:\\DESTINO\\"));
+  EXPECT_TRUE(out.writeLine(""));
+  EXPECT_TRUE(out.writeLine("€ canción"));
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(temp_.read("unzip.bat"), "copy a\xF1o.zip C:\\DESTINO\\\r\n\r\n\x80 canci\xF3n\r\n");
+  EXPECT_EQ(readAll("unzip.bat"),
+            (std::vector<std::string>{"copy año.zip C:\\DESTINO\\", "", "€ canción"}));
+}
+
+TEST_F(TextFileTest, ReadsUtf8WithOrWithoutItsMarkAndEveryLineEnd) {
+  struct Case {
+    std::string bytes;
+    Encoding encoding;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"\xEF\xBB\xBFuno\r\ndos\r\n", Encoding::kUtf8, {"uno", "dos"}},
+      {"año\nniño\r\nfin", Encoding::kUtf8, {"año", "niño", "fin"}},
+      {"a\xF1o\nni\xF1o\r\n", Encoding::kWindows1252, {"año", "niño"}},
+      {"\n\r\n\n", Encoding::kWindows1252, {"", "", ""}},
+      {"a\rb\n", Encoding::kWindows1252, {"a\rb"}},  // a lone CR ends no line
+      {"", Encoding::kWindows1252, {}},
+  };
+  for (const auto& c : cases) {
+    temp_.write("f.txt", c.bytes);
+    TextFile file;
+    ASSERT_TRUE(file.open(suitePath("f.txt")));
+    EXPECT_EQ(file.encoding(), c.encoding) << c.bytes;
+    EXPECT_EQ(file.size(), static_cast<long long>(c.bytes.size()));
+    std::vector<std::string> lines;
+    for (std::string line; file.readLine(line);) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines) << c.bytes;
+    EXPECT_TRUE(file.close());
+  }
+}
+
+TEST_F(TextFileTest, PadsShortRecordsByCharactersAndNeverCuts) {
+  temp_.write("emp.txt", "ab\r\nño\r\n123456789\r\n");
+  EXPECT_EQ(readAll("emp.txt", 5), (std::vector<std::string>{"ab   ", "ño   ", "123456789"}));
+}
+
+TEST_F(TextFileTest, ReadsLinesAcrossItsBuffer) {
+  // The CR of the first line end falls on the last byte of the first megabyte read; the second
+  // line is longer than the buffer.
+  std::string first((1u << 20) - 1, 'x');
+  std::string second(3u << 20, 'y');
+  temp_.write("big.txt", first + "\r\n" + second + "\r\nend");
+  EXPECT_EQ(readAll("big.txt"), (std::vector<std::string>{first, second, "end"}));
+}
+
+TEST_F(TextFileTest, DeniesWritingToOtherOpens) {
+  temp_.write("model.mdl", "line\r\n");
+  TextFile first, second, reader;
+  ASSERT_TRUE(first.open(suitePath("model.mdl")));
+  EXPECT_FALSE(second.open(suitePath("model.mdl")));  // even in the same process
+  EXPECT_FALSE(second.isOpen());
+  EXPECT_FALSE(second.create(suitePath("model.mdl")));
+  EXPECT_TRUE(reader.open(suitePath("model.mdl"), TextFile::Access::kRead));
+  first.close();
+  EXPECT_TRUE(second.open(suitePath("model.mdl")));
+}
+
+TEST_F(TextFileTest, RefusesWhatItCannotOpen) {
+  TextFile file;
+  EXPECT_FALSE(file.open(suitePath("missing.txt")));
+  temp_.makeFolder("folder");
+  EXPECT_FALSE(file.open(suitePath("folder"), TextFile::Access::kRead));
+  EXPECT_FALSE(file.open(suitePath("folder")));
+  EXPECT_FALSE(file.create(suitePath("folder")));
+  EXPECT_FALSE(file.create(suitePath("missing/out.txt")));
+  EXPECT_FALSE(file.writeLine("x"));
+  EXPECT_FALSE(file.open("Q:\\x.txt"));
+  temp_.write("r.txt", "x\r\n");
+  ASSERT_TRUE(file.open(suitePath("r.txt"), TextFile::Access::kRead));
+  EXPECT_FALSE(file.writeLine("y"));  // opened for reading only
+}
+
+TEST_F(TextFileTest, AppendsToAFileOpenedForReadingAndWriting) {
+  temp_.write("log.txt", "a\r\nb");  // the last line has no line end
+  TextFile file;
+  ASSERT_TRUE(file.open(suitePath("log.txt")));
+  EXPECT_TRUE(file.writeLine("ñ"));
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(temp_.read("log.txt"), "a\r\nb\r\n\xF1\r\n");
+  temp_.write("utf8.txt", "año\r\n");
+  ASSERT_TRUE(file.open(suitePath("utf8.txt")));
+  EXPECT_TRUE(file.writeLine("niño"));
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(temp_.read("utf8.txt"), "año\r\nniño\r\n");
+}
+
+TEST_F(TextFileTest, CreatingAfreshReplacesTheFileOnlyAtClose) {
+  temp_.write("filcfil.bat", "old\r\n");
+  {
+    TextFile file;
+    ASSERT_TRUE(file.create(suitePath("filcfil.bat")));
+    EXPECT_TRUE(file.writeLine("new"));
+    EXPECT_EQ(temp_.read("filcfil.bat"), "old\r\n");
+    auto hidden = hiddenEntries();
+    ASSERT_EQ(hidden.size(), 1u);  // the temporary, hidden, beside the target
+    EXPECT_EQ(std::filesystem::path(hidden[0]).parent_path(), temp_.path());
+    EXPECT_TRUE(file.close());
+  }
+  EXPECT_EQ(temp_.read("filcfil.bat"), "new\r\n");
+  EXPECT_TRUE(hiddenEntries().empty());
+}
+
+TEST_F(TextFileTest, AProcessThatDiesBeforeCloseLeavesTheOldFileWhole) {
+  temp_.write("fildel.bat", "old\r\n");
+  std::string path = suitePath("fildel.bat");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TextFile file;
+    if (!file.create(path)) _exit(2);
+    for (int i = 0; i < 1000; ++i) file.writeLine(std::string(2000, 'x'));
+    _exit(0);  // dies without closing
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(temp_.read("fildel.bat"), "old\r\n");
+}
+
+TEST_F(TextFileTest, AWriteThatFailsLeavesTheOldFileWhole) {
+  temp_.write("filcsrt.bat", "old\r\n");
+  // A file size limit makes the writes fail part way, as a full disk would.
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = 64 << 10;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  TextFile file;
+  bool created = file.create(suitePath("filcsrt.bat"));
+  for (int i = 0; created && i < 1000; ++i) file.writeLine(std::string(2000, 'x'));
+  bool closed = file.close();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_TRUE(created);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(temp_.read("filcsrt.bat"), "old\r\n");
+  EXPECT_TRUE(hiddenEntries().empty());
+}
+
+}  // namespace
+}  // namespace tavo

@@ -1,0 +1,227 @@
+#include "platform/threads.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace tavo {
+namespace {
+
+struct Queue {
+  std::deque<Notification> items;
+  std::condition_variable arrived;
+};
+
+// Everything the threads share, under one mutex.
+struct Registry {
+  std::mutex mutex;
+  std::condition_variable changed;  // a started thread ended, waited or went back to work
+  int nextNumber = 2;
+  int live = 0;
+  int busy = 0;
+  unsigned long long stamp = 0;
+  std::map<int, std::shared_ptr<Queue>> queues;  // one a live thread
+  std::function<void()> mainThreadWakeup;
+};
+
+Registry& registry() {
+  static Registry* shared = new Registry;  // never destroyed: threads may outlive main's return
+  return *shared;
+}
+
+thread_local int tlsNumber = 0;
+thread_local bool tlsStarted = false;
+thread_local int tlsIdleDepth = 0;
+
+// The calling started thread stops or starts counting as busy. Registry mutex held.
+void enterIdleLocked(Registry& r) {
+  ++r.stamp;
+  if (tlsIdleDepth++ == 0) {
+    --r.busy;
+    r.changed.notify_all();
+  }
+}
+
+void leaveIdleLocked(Registry& r) {
+  ++r.stamp;
+  if (--tlsIdleDepth == 0) ++r.busy;
+}
+
+// The started thread's end, recorded by the destructor of a thread_local that the thread makes
+// first: such destructors run in reverse order, so every other thread_local of the thread (a
+// database connection, say) is gone by the time waitForStartedThreads returns.
+struct EndOfThread {
+  ~EndOfThread() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.queues.erase(tlsNumber);
+    --r.live;
+    --r.busy;
+    ++r.stamp;
+    r.changed.notify_all();
+  }
+};
+
+struct StartRequest {
+  std::function<void()> body;
+  std::string name;
+  int number;
+};
+
+void* runStarted(void* argument) {
+  std::unique_ptr<StartRequest> request(static_cast<StartRequest*>(argument));
+  tlsNumber = request->number;
+  tlsStarted = true;
+  thread_local EndOfThread endOfThread;
+  (void)endOfThread;
+  std::string shortName = request->name.substr(0, 15);  // the kernel keeps 15 bytes
+  if (!shortName.empty()) pthread_setname_np(pthread_self(), shortName.c_str());
+  try {
+    request->body();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "thread %d (%s) ended by an exception: %s\n", request->number,
+                 request->name.c_str(), e.what());
+  } catch (...) {
+    std::fprintf(stderr, "thread %d (%s) ended by an exception\n", request->number,
+                 request->name.c_str());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int currentThreadNumber() {
+  return tlsNumber;
+}
+
+void becomeMainThread() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  tlsNumber = 1;
+  if (!r.queues.contains(1)) r.queues[1] = std::make_shared<Queue>();
+}
+
+int startThread(std::function<void()> body, std::size_t stackSize, std::string name) {
+  Registry& r = registry();
+  auto request = std::make_unique<StartRequest>();
+  request->body = std::move(body);
+  request->name = std::move(name);
+  {
+    std::lock_guard lock(r.mutex);
+    request->number = r.nextNumber++;
+    r.queues[request->number] = std::make_shared<Queue>();
+    ++r.live;
+    ++r.busy;
+    ++r.stamp;
+  }
+  int number = request->number;
+
+  auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::size_t stack = std::max(stackSize, kMinimumThreadStack);
+  stack = (stack + page - 1) / page * page;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, stack);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  int failed = pthread_create(&thread, &attributes, runStarted, request.get());
+  pthread_attr_destroy(&attributes);
+  if (failed != 0) {
+    std::lock_guard lock(r.mutex);
+    r.queues.erase(number);
+    --r.live;
+    --r.busy;
+    ++r.stamp;
+    r.changed.notify_all();
+    return 0;
+  }
+  request.release();  // the thread owns it now
+  return number;
+}
+
+void waitForStartedThreads() {
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  r.changed.wait(lock, [&] { return r.live == 0; });
+}
+
+int liveThreadCount() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.live;
+}
+
+bool notify(int target, int code, int parameter) {
+  Registry& r = registry();
+  std::function<void()> wakeup;
+  {
+    std::lock_guard lock(r.mutex);
+    auto found = r.queues.find(target);
+    if (found == r.queues.end()) return false;
+    found->second->items.push_back({code, parameter, currentThreadNumber()});
+    found->second->arrived.notify_all();
+    if (target == 1) wakeup = r.mainThreadWakeup;
+  }
+  if (wakeup) wakeup();
+  return true;
+}
+
+std::optional<Notification> takeNotification(std::chrono::milliseconds timeout) {
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  auto found = r.queues.find(tlsNumber);
+  if (found == r.queues.end()) return std::nullopt;
+  std::shared_ptr<Queue> queue = found->second;
+  if (queue->items.empty() && timeout.count() > 0) {
+    bool counted = tlsStarted;
+    if (counted) enterIdleLocked(r);
+    queue->arrived.wait_for(lock, timeout, [&] { return !queue->items.empty(); });
+    if (counted) leaveIdleLocked(r);
+  }
+  if (queue->items.empty()) return std::nullopt;
+  Notification taken = queue->items.front();
+  queue->items.pop_front();
+  return taken;
+}
+
+void setMainThreadWakeup(std::function<void()> wakeup) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.mainThreadWakeup = std::move(wakeup);
+}
+
+IdleScope::IdleScope([[maybe_unused]] bool responsive) : counted_(tlsStarted) {
+  if (!counted_) return;
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  enterIdleLocked(r);
+}
+
+IdleScope::~IdleScope() {
+  if (!counted_) return;
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  leaveIdleLocked(r);
+}
+
+bool waitUntilQuiet(std::chrono::milliseconds timeout) {
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  return r.changed.wait_for(lock, timeout, [&] { return r.busy == 0; });
+}
+
+unsigned long long activityStamp() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.stamp;
+}
+
+}  // namespace tavo
