@@ -34,8 +34,9 @@ std::string pad(std::string_view text, std::size_t width);
 // before. A line read from a fixed-column file is taken apart with this.
 std::string_view columns(std::string_view text, std::size_t first, std::size_t count);
 
-// Upper and lower case that know the Spanish letters (á é í ó ú ü ñ and the rest of Latin-1),
-// not only ASCII.
+// Upper and lower case that know the Spanish letters (á é í ó ú ü ñ and the rest of Latin-1,
+// ÿ pairing with Ÿ), not only ASCII. Every other character, and any malformed byte, stays as it
+// is; the length in bytes never changes.
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
 

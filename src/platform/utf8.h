@@ -84,12 +84,17 @@ inline void append(char32_t c, std::string& out) {
   }
 }
 
-// The length of the plain-ASCII run at the start of `text`, eight bytes a step.
+// The length of the plain-ASCII run at the start of `text`, 32 and then eight bytes a step.
 inline std::size_t asciiPrefix(std::string_view text) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   const char* p = text.data();
   std::size_t n = text.size();
   std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, p + i, 32);
+    if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) break;
+  }
   for (; i + 8 <= n; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, p + i, 8);
