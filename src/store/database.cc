@@ -1,0 +1,343 @@
+// The suite database with the SQLite engine: opening (and creating) the file, and the
+// connection each thread makes for itself.
+#include "store/database.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <system_error>
+
+#include "store/sqlite_connection.h"
+#include "store/sqlite_statements.h"
+
+namespace tavo::store {
+
+namespace {
+
+using sqlite::SqliteConnection;
+
+constexpr const char* kSuiteName = "tavo-suite";
+
+struct DatabaseState {
+  std::mutex mutex;
+  bool open = false;
+  std::string path;
+  std::string lastOpenError;
+  // Changes with every open and close (under the mutex), so that a thread can tell that the
+  // connection it holds is stale.
+  std::atomic<std::uint64_t> generation{0};
+};
+
+DatabaseState& state() {
+  static DatabaseState s;
+  return s;
+}
+
+struct ThreadConnection {
+  std::unique_ptr<SqliteConnection> connection;
+  std::uint64_t generation = 0;
+};
+// Destroyed, and so closed, when its thread ends.
+thread_local ThreadConnection threadConnection;
+
+// While a new database is seeded, the seeding thread's connection is the new database's, so
+// that a seed can work through File objects.
+thread_local Connection* seedingConnection = nullptr;
+
+class SeedingScope {
+ public:
+  explicit SeedingScope(Connection& connection) : previous_(seedingConnection) {
+    seedingConnection = &connection;
+  }
+  ~SeedingScope() { seedingConnection = previous_; }
+  SeedingScope(const SeedingScope&) = delete;
+  SeedingScope& operator=(const SeedingScope&) = delete;
+
+ private:
+  Connection* previous_;
+};
+
+std::string quotedPath(const std::string& path) {
+  return "'" + path + "'";
+}
+
+struct Verdict {
+  Database::OpenResult result;
+  std::string error;  // empty when opened
+};
+
+Verdict refused(Database::OpenResult result, std::string error) {
+  return {result, std::move(error)};
+}
+
+// Checks that the existing file is a suite database of this schema version, without changing
+// anything in a file it refuses; then makes sure the database is in WAL mode.
+Verdict verify(const std::string& path) {
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string error = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    sqlite3_close_v2(handle);
+    return refused(Database::OpenResult::kCannotOpen,
+                   "no se pudo abrir la base de datos " + quotedPath(path) + ": " + error);
+  }
+  SqliteConnection probe(handle);
+
+  sqlite::Statement marker =
+      probe.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  bool counted =
+      marker &&
+      sqlite3_bind_text(marker.get(), 1, "suite_schema", -1, SQLITE_STATIC) == SQLITE_OK &&
+      sqlite3_step(marker.get()) == SQLITE_ROW;
+  if (!counted) {
+    int code = sqlite3_errcode(probe.handle());
+    if (marker) probe.failed();
+    if (code == SQLITE_NOTADB) {
+      return refused(Database::OpenResult::kCannotOpen,
+                     "el archivo " + quotedPath(path) + " no es una base de datos SQLite");
+    }
+    return refused(
+        Database::OpenResult::kCannotOpen,
+        "no se pudo leer la base de datos " + quotedPath(path) + ": " + probe.lastError());
+  }
+  if (sqlite3_column_int64(marker.get(), 0) == 0) {
+    return refused(Database::OpenResult::kForeignSchema,
+                   "la base de datos " + quotedPath(path) +
+                       " no es de la suite (falta la tabla suite_schema)");
+  }
+  marker.reset();
+
+  sqlite::Statement rows = probe.prepare("SELECT name, version FROM suite_schema");
+  if (!rows) {
+    return refused(Database::OpenResult::kForeignSchema,
+                   "la base de datos " + quotedPath(path) +
+                       " no es de la suite (la tabla suite_schema no tiene las columnas name y "
+                       "version)");
+  }
+  std::string otherName;
+  bool found = false;
+  long long version = 0;
+  while (!found && sqlite3_step(rows.get()) == SQLITE_ROW) {
+    const auto* text = sqlite3_column_text(rows.get(), 0);
+    std::string name = text ? reinterpret_cast<const char*>(text) : "";
+    if (name == kSuiteName) {
+      found = true;
+      version = sqlite3_column_int64(rows.get(), 1);
+    } else if (otherName.empty()) {
+      otherName = name;
+    }
+  }
+  rows.reset();
+  if (!found) {
+    return refused(
+        Database::OpenResult::kForeignSchema,
+        "la base de datos " + quotedPath(path) + " no es de la suite (suite_schema " +
+            (otherName.empty() ? std::string("está vacía") : "la declara de '" + otherName + "'") +
+            ")");
+  }
+  if (version != kSchemaVersion) {
+    return refused(Database::OpenResult::kForeignSchema,
+                   "la base de datos " + quotedPath(path) + " tiene la versión " +
+                       std::to_string(version) +
+                       " del esquema de la suite, y este programa usa la versión " +
+                       std::to_string(kSchemaVersion));
+  }
+  // The mode is kept in the file. A file that cannot take it (read-only) still serves reads.
+  probe.execute("PRAGMA journal_mode = WAL");
+  return {Database::OpenResult::kOpened, {}};
+}
+
+std::string temporaryNameBeside(const std::string& path) {
+  std::random_device random;
+  std::uint64_t token = (std::uint64_t{random()} << 32) ^ random();
+  return path + ".new-" + std::to_string(token);
+}
+
+void removeDatabaseFiles(const std::string& path) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::remove(path + suffix, ignored);
+  }
+}
+
+// Builds the schema and the marker, then runs the seed, all in one transaction on `building`.
+// Empty when it all committed, otherwise why not.
+std::string buildSchemaAndSeed(SqliteConnection& building,
+                               const std::function<void(Connection&)>& seed) {
+  if (building.begin() != Status::kOk) return building.lastError();
+  bool ok = true;
+  for (const TableDef* table : suiteTables()) {
+    ok = ok && building.execute(sqlite::createTable(*table)) == Status::kOk &&
+         building.execute(sqlite::createKeyIndex(*table)) == Status::kOk;
+  }
+  ok = ok && building.execute(
+                 "CREATE TABLE suite_schema (name TEXT NOT NULL, version INTEGER "
+                 "NOT NULL)") == Status::kOk;
+  if (ok) {
+    sqlite::Statement marker =
+        building.prepare("INSERT INTO suite_schema (name, version) VALUES (?1, ?2)");
+    ok = marker && sqlite3_bind_text(marker.get(), 1, kSuiteName, -1, SQLITE_STATIC) == SQLITE_OK &&
+         sqlite3_bind_int(marker.get(), 2, kSchemaVersion) == SQLITE_OK &&
+         sqlite3_step(marker.get()) == SQLITE_DONE;
+    if (!ok && marker) building.failed();
+  }
+  if (!ok) {
+    std::string error = building.lastError();
+    building.rollback();
+    return error;
+  }
+  if (seed) {
+    std::string failure;
+    try {
+      SeedingScope scope(building);
+      seed(building);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    } catch (...) {
+      failure = "excepción desconocida";
+    }
+    if (!failure.empty()) {
+      building.rollback();
+      return "la carga de los datos iniciales falló (" + failure + ")";
+    }
+  }
+  if (building.commit() != Status::kOk) {
+    return "la carga de los datos iniciales quedó sin terminar (" + building.lastError() + ")";
+  }
+  return {};
+}
+
+enum class Creation { kCreated, kMadeMeanwhile, kFailed };
+
+// Creates the database under a temporary name beside `path` and puts it in place only when it
+// is complete, so that a failure leaves no file. The temporary database keeps the rollback
+// journal while it is built: once committed, its one file holds everything.
+Creation create(const std::string& path, const std::function<void(Connection&)>& seed,
+                std::string& error) {
+  std::string building = temporaryNameBeside(path);
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(building.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  std::string failure;
+  if (rc != SQLITE_OK) {
+    failure = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    sqlite3_close_v2(handle);
+  } else {
+    SqliteConnection connection(handle);
+    failure = buildSchemaAndSeed(connection, seed);
+  }
+  if (!failure.empty()) {
+    removeDatabaseFiles(building);
+    error = "no se pudo crear la base de datos " + quotedPath(path) + ": " + failure;
+    return Creation::kFailed;
+  }
+
+  // A hard link puts the file in place without replacing one that another process created
+  // meanwhile; a rename serves file systems without hard links.
+  std::error_code ec;
+  std::filesystem::create_hard_link(building, path, ec);
+  if (!ec) {
+    removeDatabaseFiles(building);
+    return Creation::kCreated;
+  }
+  if (std::filesystem::exists(path)) {
+    removeDatabaseFiles(building);
+    return Creation::kMadeMeanwhile;
+  }
+  std::filesystem::rename(building, path, ec);
+  if (ec) {
+    removeDatabaseFiles(building);
+    error = "no se pudo crear la base de datos " + quotedPath(path) + ": " + ec.message();
+    return Creation::kFailed;
+  }
+  return Creation::kCreated;
+}
+
+}  // namespace
+
+Database::OpenResult Database::open(const std::string& nativePath,
+                                    const std::function<void(Connection&)>& seed) {
+  close();
+  DatabaseState& st = state();
+  OpenResult result = OpenResult::kOpened;
+  std::string error;
+  std::error_code ec;
+  if (!std::filesystem::exists(nativePath, ec) && !ec) {
+    switch (create(nativePath, seed, error)) {
+      case Creation::kCreated:
+        result = OpenResult::kCreated;
+        break;
+      case Creation::kMadeMeanwhile:
+        break;
+      case Creation::kFailed: {
+        std::lock_guard lock(st.mutex);
+        st.lastOpenError = error;
+        return OpenResult::kCannotOpen;
+      }
+    }
+  }
+  Verdict verdict = verify(nativePath);
+  std::lock_guard lock(st.mutex);
+  if (verdict.result != OpenResult::kOpened) {
+    st.lastOpenError = verdict.error;
+    return verdict.result;
+  }
+  st.open = true;
+  st.path = nativePath;
+  st.lastOpenError.clear();
+  st.generation.fetch_add(1, std::memory_order_release);
+  return result;
+}
+
+void Database::close() {
+  DatabaseState& st = state();
+  {
+    std::lock_guard lock(st.mutex);
+    st.open = false;
+    st.path.clear();
+    st.generation.fetch_add(1, std::memory_order_release);
+  }
+  threadConnection.connection.reset();
+}
+
+bool Database::isOpen() {
+  DatabaseState& st = state();
+  std::lock_guard lock(st.mutex);
+  return st.open;
+}
+
+const std::string& Database::path() {
+  return state().path;
+}
+
+const std::string& Database::lastOpenError() {
+  return state().lastOpenError;
+}
+
+Connection& Database::connection() {
+  if (seedingConnection) return *seedingConnection;
+  DatabaseState& st = state();
+  ThreadConnection& mine = threadConnection;
+  if (mine.connection && mine.generation == st.generation.load(std::memory_order_acquire)) {
+    return *mine.connection;
+  }
+  bool open;
+  std::string path;
+  std::uint64_t generation;
+  {
+    std::lock_guard lock(st.mutex);
+    open = st.open;
+    path = st.path;
+    generation = st.generation.load(std::memory_order_relaxed);
+  }
+  mine.connection.reset();
+  mine.connection = open ? SqliteConnection::open(path)
+                         : SqliteConnection::broken("la base de datos de la suite no está abierta");
+  mine.generation = generation;
+  return *mine.connection;
+}
+
+}  // namespace tavo::store
