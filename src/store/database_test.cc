@@ -1,0 +1,223 @@
+#include "store/database.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "store/file.h"
+#include "store/records.h"
+#include "tests/support/temp_folder.h"
+
+namespace tavo::store {
+namespace {
+
+// Runs statements on a connection of its own, as an outside tool would.
+void outsideExec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// Every value of the query's first column, as text.
+std::set<std::string> outsideColumn(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  std::set<std::string> values;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(statement, 0);
+      values.insert(text ? reinterpret_cast<const char*>(text) : "null");
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return values;
+}
+
+std::set<std::string> filesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Database::close(); }
+
+  test::TempFolder folder_;
+  std::string path_ = folder_.at("suite.db");
+};
+
+TEST_F(DatabaseTest, AMissingFileIsCreatedWithTheSchemaAndSeededOnce) {
+  int seeds = 0;
+  auto seed = [&](Connection& connection) {
+    ++seeds;
+    EXPECT_TRUE(connection.inTransaction());
+    File<BdgRecord> bdg;  // a seed may work through files
+    EXPECT_EQ(bdg.add({"01", "Principal"}), Status::kOk) << bdg.lastError();
+  };
+  ASSERT_EQ(Database::open(path_, seed), Database::OpenResult::kCreated)
+      << Database::lastOpenError();
+  EXPECT_EQ(seeds, 1);
+  EXPECT_TRUE(Database::isOpen());
+  EXPECT_EQ(Database::path(), path_);
+  BdgRecord bodega{"01", ""};
+  EXPECT_EQ(File<BdgRecord>().fetch(bodega), Status::kOk);
+  EXPECT_EQ(bodega.nombre, "Principal");
+
+  std::set<std::string> tables = {"suite_schema"};
+  for (const TableDef* table : suiteTables()) tables.insert(table->name);
+  EXPECT_EQ(outsideColumn(path_, "SELECT name FROM sqlite_master WHERE type = 'table'"), tables);
+  EXPECT_EQ(outsideColumn(path_, "SELECT sql FROM sqlite_master WHERE name = 'arh_arhllave'"),
+            std::set<std::string>{
+                "CREATE UNIQUE INDEX \"arh_arhllave\" ON \"arh\" (\"compania\", \"aplicacion\", "
+                "\"archivo\")"});
+  EXPECT_EQ(outsideColumn(path_, "SELECT name || ' ' || version FROM suite_schema"),
+            std::set<std::string>{"tavo-suite 1"});
+  EXPECT_EQ(outsideColumn(path_, "PRAGMA journal_mode"), std::set<std::string>{"wal"});
+  for (const std::string& name : filesIn(folder_.path())) {
+    EXPECT_EQ(name.rfind("suite.db", 0), 0u) << "left behind: " << name;
+    EXPECT_EQ(name.find(".new"), std::string::npos) << "left behind: " << name;
+  }
+
+  Database::close();
+  EXPECT_FALSE(Database::isOpen());
+  ASSERT_EQ(Database::open(path_, seed), Database::OpenResult::kOpened);
+  EXPECT_EQ(seeds, 1);
+  EXPECT_EQ(File<BdgRecord>().records(), 1);
+}
+
+TEST_F(DatabaseTest, ASeedThatFailsLeavesNoFile) {
+  auto throwing = [](Connection&) {
+    File<BdgRecord>().add({"01", ""});
+    throw std::runtime_error("sin datos de muestra");
+  };
+  auto abandoning = [](Connection&) {
+    File<BdgRecord> bdg;
+    bdg.stream();
+    bdg.add({"01", ""});
+    bdg.abandon();
+  };
+  for (const auto& seed : {std::function<void(Connection&)>(throwing), {abandoning}}) {
+    EXPECT_EQ(Database::open(path_, seed), Database::OpenResult::kCannotOpen);
+    EXPECT_FALSE(Database::isOpen());
+    EXPECT_TRUE(filesIn(folder_.path()).empty());
+    EXPECT_EQ(
+        Database::lastOpenError().rfind("no se pudo crear la base de datos '" + path_ + "'", 0), 0u)
+        << Database::lastOpenError();
+  }
+  EXPECT_NE(Database::lastOpenError().find("datos iniciales"), std::string::npos);
+
+  Database::open(path_, throwing);
+  EXPECT_NE(Database::lastOpenError().find("sin datos de muestra"), std::string::npos)
+      << Database::lastOpenError();
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void(const test::TempFolder&, const std::string&)> make;
+  Database::OpenResult result;
+  std::string message;  // after "... '<path>' "
+};
+
+TEST_F(DatabaseTest, AFileThatIsNotASuiteDatabaseOfThisVersionIsRefusedUntouched) {
+  auto write = [](const char* bytes) {
+    return [bytes](const test::TempFolder& folder, const std::string&) {
+      folder.write("suite.db", bytes);
+    };
+  };
+  auto sql = [](const char* statements) {
+    return [statements](const test::TempFolder&, const std::string& path) {
+      outsideExec(path, statements);
+    };
+  };
+  const Refusal refusals[] = {
+      {"text", write("ARH,C1,CON,CUE\r\n"), Database::OpenResult::kCannotOpen,
+       "el archivo '%' no es una base de datos SQLite"},
+      {"foreign", sql("CREATE TABLE clientes (nombre TEXT)"), Database::OpenResult::kForeignSchema,
+       "la base de datos '%' no es de la suite (falta la tabla suite_schema)"},
+      {"empty file", write(""), Database::OpenResult::kForeignSchema,
+       "la base de datos '%' no es de la suite (falta la tabla suite_schema)"},
+      {"other suite",
+       sql("CREATE TABLE suite_schema (name TEXT, version INTEGER);"
+           "INSERT INTO suite_schema VALUES ('otra-suite', 1)"),
+       Database::OpenResult::kForeignSchema,
+       "la base de datos '%' no es de la suite (suite_schema la declara de 'otra-suite')"},
+      {"other columns", sql("CREATE TABLE suite_schema (nombre TEXT)"),
+       Database::OpenResult::kForeignSchema,
+       "la base de datos '%' no es de la suite (la tabla suite_schema no tiene las columnas name "
+       "y version)"},
+      {"other version",
+       sql("CREATE TABLE suite_schema (name TEXT, version INTEGER);"
+           "INSERT INTO suite_schema VALUES ('tavo-suite', 2)"),
+       Database::OpenResult::kForeignSchema,
+       "la base de datos '%' tiene la versión 2 del esquema de la suite, y este programa usa la "
+       "versión 1"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    std::filesystem::remove(path_);
+    refusal.make(folder_, path_);
+    std::string before = folder_.read("suite.db");
+    bool seeded = false;
+    EXPECT_EQ(Database::open(path_, [&](Connection&) { seeded = true; }), refusal.result);
+    EXPECT_FALSE(seeded);
+    EXPECT_FALSE(Database::isOpen());
+    std::string message = refusal.message;
+    message.replace(message.find('%'), 1, path_);
+    EXPECT_EQ(Database::lastOpenError(), message);
+    EXPECT_EQ(folder_.read("suite.db"), before);
+    EXPECT_EQ(filesIn(folder_.path()), std::set<std::string>{"suite.db"});
+  }
+}
+
+TEST_F(DatabaseTest, AFileThatCannotBeCreatedIsReported) {
+  std::string path = folder_.at("no-such-folder/suite.db");
+  EXPECT_EQ(Database::open(path), Database::OpenResult::kCannotOpen);
+  EXPECT_EQ(
+      Database::lastOpenError().rfind("no se pudo crear la base de datos '" + path + "': ", 0), 0u)
+      << Database::lastOpenError();
+  EXPECT_TRUE(filesIn(folder_.path()).empty());
+}
+
+// A thread that lives through a close and a new open works on the new database afterwards.
+TEST_F(DatabaseTest, ThreadsReconnectAfterTheDatabaseIsOpenedAgain) {
+  std::string first = folder_.at("first.db");
+  std::string second = folder_.at("second.db");
+  ASSERT_EQ(Database::open(first), Database::OpenResult::kCreated);
+
+  std::promise<void> reopened;
+  std::promise<void> wroteFirst;
+  std::thread worker([&] {
+    EXPECT_EQ(File<BdgRecord>().add({"01", ""}), Status::kOk);
+    wroteFirst.set_value();
+    reopened.get_future().wait();
+    EXPECT_EQ(File<BdgRecord>().add({"02", ""}), Status::kOk);
+  });
+  wroteFirst.get_future().wait();
+  EXPECT_EQ(File<BdgRecord>().add({"10", ""}), Status::kOk);
+  Database::close();
+  ASSERT_EQ(Database::open(second), Database::OpenResult::kCreated);
+  reopened.set_value();
+  worker.join();
+  EXPECT_EQ(File<BdgRecord>().add({"20", ""}), Status::kOk);
+  Database::close();
+
+  EXPECT_EQ(outsideColumn(first, "SELECT bodega FROM bdg"), (std::set<std::string>{"01", "10"}));
+  EXPECT_EQ(outsideColumn(second, "SELECT bodega FROM bdg"), (std::set<std::string>{"02", "20"}));
+}
+
+}  // namespace
+}  // namespace tavo::store

@@ -1,0 +1,483 @@
+#include "store/file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "store/records.h"
+#include "tests/support/temp_folder.h"
+
+namespace tavo::store {
+namespace {
+
+Date day(int d, int m, int y) {
+  return *Date::fromDayMonthYear(d, m, y);
+}
+
+// The first row of a query run on a connection of its own, as an outside tool sees the file:
+// columns joined by "|", NULL written "null".
+std::string outsideQuery(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* statement = nullptr;
+  std::string result;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+      if (i > 0) result += "|";
+      const unsigned char* text = sqlite3_column_text(statement, i);
+      result += text ? reinterpret_cast<const char*>(text) : "null";
+    }
+  } else {
+    result = std::string("error: ") + sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return result;
+}
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(Database::open(path_), Database::OpenResult::kCreated); }
+  void TearDown() override { Database::close(); }
+
+  // Counted on another thread, so on another connection: what other windows see.
+  template <class R>
+  long long recordsSeenElsewhere() {
+    long long n = 0;
+    std::thread([&] { n = File<R>().records(); }).join();
+    return n;
+  }
+
+  test::TempFolder folder_;
+  std::string path_ = folder_.at("suite.db");
+};
+
+template <class R>
+Row normalized(const R& record) {
+  Row row;
+  layoutOf<R>().toRow(record, row);
+  return row;
+}
+
+TEST_F(FileTest, RecordsComeBackAsTheirColumnsKeepThem) {
+  std::string longName;
+  for (int i = 0; i < 170; ++i) longName += "ñ";
+
+  EmpRecord emp;
+  emp.empleado = "A12   ";
+  emp.apellido = longName;
+  emp.nombre = "Ana  ";
+  emp.f_ingreso = day(5, 3, 1998);
+  emp.p_cargo = -3;
+  emp.nro_hijos = 32767;
+  emp.porc_rfte = 12.5;
+  emp.ind_ult_salar = "1";
+  emp.var_tra_10 = 1234.56;
+  File<EmpRecord> emps;
+  ASSERT_EQ(emps.add(emp), Status::kOk) << emps.lastError();
+
+  EmpRecord back;
+  back.empleado = "A12";
+  back.f_retiro = day(1, 1, 2000);  // a stale value the fetch must clear
+  back.sexo = "M";
+  ASSERT_EQ(emps.fetch(back), Status::kOk);
+  EXPECT_EQ(back.empleado, "A12");
+  EXPECT_EQ(back.apellido, longName.substr(0, 320)) << "160 characters of two bytes each";
+  EXPECT_EQ(back.nombre, "Ana");
+  EXPECT_EQ(back.f_ingreso, day(5, 3, 1998));
+  EXPECT_TRUE(back.f_retiro.empty());
+  EXPECT_EQ(back.sexo, "");
+  EXPECT_EQ(back.p_cargo, -3);
+  EXPECT_EQ(back.nro_hijos, 32767);
+  EXPECT_EQ(back.porc_rfte, 12.5);
+  EXPECT_EQ(back.var_tra_10, 1234.56);
+  EXPECT_EQ(normalized(back), normalized(emp));
+
+  // What an outside SQL tool reads.
+  EXPECT_EQ(outsideQuery(path_,
+                         "SELECT empleado, nombre, length(apellido), typeof(f_ingreso), f_ingreso, "
+                         "typeof(f_retiro), typeof(p_cargo), p_cargo, typeof(porc_rfte), "
+                         "porc_rfte, ind_ult_salar FROM emp"),
+            "A12|Ana|160|text|1998-03-05|null|integer|-3|real|12.5|1");
+
+  CaiRecord cai;
+  cai.compania = "C1";
+  cai.bodega = "01";
+  cai.ano = "2001";
+  cai.periodo = " 1";  // a leading blank is part of the value
+  cai.descripcion = "1 del Ano 2001 y mucho más";
+  cai.fch_inicial = day(1, 1, 2001);
+  cai.fch_final = day(31, 1, 2001);
+  File<CaiRecord> cais;
+  ASSERT_EQ(cais.add(cai), Status::kOk) << cais.lastError();
+  CaiRecord caiBack;
+  caiBack.compania = "C1";
+  caiBack.bodega = "01";
+  caiBack.ano = "2001";
+  caiBack.periodo = " 1";
+  ASSERT_EQ(cais.fetch(caiBack), Status::kOk);
+  EXPECT_EQ(caiBack.descripcion, "1 del Ano 2001") << "cut to 15, then the trailing blank goes";
+  EXPECT_EQ(outsideQuery(path_, "SELECT '[' || periodo || ']', '[' || descripcion || ']' FROM cai"),
+            "[ 1]|[1 del Ano 2001]");
+
+  GcssRecord counter;
+  counter.compania = "C1";
+  counter.concepto = "MCH";
+  counter.consecutivo = 9'000'000'123LL;
+  counter.fch_actualiza = day(29, 2, 2024);
+  File<GcssRecord> counters;
+  ASSERT_EQ(counters.add(counter), Status::kOk);
+  GcssRecord counterBack;
+  counterBack.compania = "C1";
+  counterBack.concepto = "MCH";
+  ASSERT_EQ(counters.fetch(counterBack), Status::kOk);
+  EXPECT_EQ(counterBack.consecutivo, 9'000'000'123LL);
+  EXPECT_EQ(counterBack.fch_actualiza, day(29, 2, 2024));
+
+  CatRecord cat;
+  cat.impuesto = -7;
+  cat.ano = "2001";
+  cat.periodo = "01";
+  cat.fch_pago = day(31, 12, 9999);
+  File<CatRecord> cats;
+  ASSERT_EQ(cats.add(cat), Status::kOk);
+  CatRecord catBack;
+  catBack.impuesto = -7;
+  catBack.ano = "2001";
+  catBack.periodo = "01";
+  ASSERT_EQ(cats.fetch(catBack), Status::kOk);
+  EXPECT_EQ(normalized(catBack), normalized(cat));
+}
+
+TEST_F(FileTest, ASecondRecordWithTheSameKeyIsRefused) {
+  File<ArhRecord> arh;
+  ArhRecord first{"C1", "CON", "CUENT", "C:\\DAT\\"};
+  ASSERT_EQ(arh.add(first), Status::kOk);
+  // Equal once cut to width and without trailing blanks: the same key.
+  ArhRecord again{"C1   ", "CON", "CUENTAS1", "D:\\OTRO\\"};
+  EXPECT_EQ(arh.add(again), Status::kDuplicateKey);
+  EXPECT_NE(arh.lastError().find("UNIQUE"), std::string::npos) << arh.lastError();
+
+  ArhRecord back{"C1", "CON", "CUENT", ""};
+  ASSERT_EQ(arh.fetch(back), Status::kOk);
+  EXPECT_EQ(back.ubicacion, "C:\\DAT\\");
+  EXPECT_EQ(arh.records(), 1);
+}
+
+using MchKey = std::tuple<std::string, std::string, std::string, int>;
+
+MchRecord movement(const std::string& company, const std::string& year, const std::string& period,
+                   int line) {
+  MchRecord m;
+  m.compania = company;
+  m.ano = year;
+  m.periodo = period;
+  m.tipo_cpb = "CD";
+  m.comprobante = "1";
+  m.linea = line;
+  m.consecutivo = "CD-0001" + std::to_string(10000000 + line);
+  return m;
+}
+
+MchKey keyOf(const MchRecord& m) {
+  return {m.compania, m.ano, m.periodo, m.linea};
+}
+
+// Reads from the first record of `company` while the records are that company's, as the scans
+// over one company's records do; the record that ended the reading is left in `stopper`.
+std::vector<MchKey> readCompany(File<MchRecord>& file, const std::string& company,
+                                MchRecord& stopper) {
+  MchRecord from;
+  from.compania = company;
+  file.set(from);
+  std::vector<MchKey> keys;
+  while (file.next(stopper) && stopper.compania == company) keys.push_back(keyOf(stopper));
+  return keys;
+}
+
+TEST_F(FileTest, ReadingFromAPositionFollowsTheKeyAndStopsWhereTheCallerStops) {
+  // More records than a cursor reads at a time, added out of order, in three companies.
+  std::vector<MchRecord> all;
+  for (int line = 1; line <= 75; ++line) {
+    all.push_back(movement("C1", "2024", "02", line));
+    all.push_back(movement("C1", "2023", "12", line));
+    all.push_back(movement("C2", "2024", "01", line));
+    if (line <= 3) all.push_back(movement("C0", "2024", "01", line));
+  }
+  std::reverse(all.begin(), all.begin() + static_cast<long>(all.size() / 2));
+  File<MchRecord> writer;
+  ASSERT_EQ(writer.stream(), Status::kOk);
+  for (const MchRecord& m : all) ASSERT_EQ(writer.add(m), Status::kOk) << writer.lastError();
+  ASSERT_EQ(writer.flush(), Status::kOk);
+
+  std::vector<MchKey> expected;
+  for (const MchRecord& m : all) {
+    if (m.compania == "C1") expected.push_back(keyOf(m));
+  }
+  std::sort(expected.begin(), expected.end());
+
+  File<MchRecord> c1;
+  File<MchRecord> c2;
+  MchRecord stopper;
+  MchRecord c2Stopper;
+  // Two positions on one table alive at once, read in turns.
+  MchRecord from;
+  from.compania = "C1";
+  c1.set(from);
+  from.compania = "C2";
+  c2.set(from);
+  std::vector<MchKey> keys;
+  std::vector<MchKey> c2Keys;
+  bool c1Going = true;
+  bool c2Going = true;
+  while (c1Going || c2Going) {
+    if (c1Going && (c1Going = c1.next(stopper) && stopper.compania == "C1")) {
+      keys.push_back(keyOf(stopper));
+    }
+    if (c2Going && (c2Going = c2.next(c2Stopper))) c2Keys.push_back(keyOf(c2Stopper));
+  }
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(keyOf(stopper), MchKey("C2", "2024", "01", 1)) << "the first record after C1";
+  EXPECT_EQ(stopper.consecutivo.substr(7, 8), "10000001");
+  EXPECT_EQ(c2Keys.size(), 75u);
+  EXPECT_FALSE(c2.next(c2Stopper)) << "the end stays the end";
+
+  EXPECT_EQ(readCompany(c1, "C0", stopper).size(), 3u);
+  EXPECT_EQ(stopper.compania, "C1");
+  EXPECT_TRUE(readCompany(c1, "C3", stopper).empty());
+  EXPECT_TRUE(readCompany(c1, "B", stopper).empty()) << "positioned before C0, stops there";
+  EXPECT_EQ(stopper.compania, "C0");
+}
+
+TEST_F(FileTest, AReaderThatStoppedEarlyStillSeesWhatOthersWrite) {
+  File<ArhRecord> arh;
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(arh.add({"C1", "CON", "F" + std::to_string(100 + i), ""}), Status::kOk);
+  }
+  File<ArhRecord> reader;
+  reader.set({"C1", "", "", ""});
+  ArhRecord r;
+  ASSERT_TRUE(reader.next(r));  // and keeps its position
+
+  Status added = Status::kError;
+  std::thread([&] { added = File<ArhRecord>().add({"C2", "CON", "NEW", "X"}); }).join();
+  ASSERT_EQ(added, Status::kOk);
+  ArhRecord fresh{"C2", "CON", "NEW", ""};
+  EXPECT_EQ(reader.fetch(fresh), Status::kOk);
+  EXPECT_EQ(fresh.ubicacion, "X");
+  EXPECT_EQ(reader.records(), 101);
+  ASSERT_TRUE(reader.next(r));
+  EXPECT_EQ(r.archivo, "F101");
+}
+
+TEST_F(FileTest, PutAndEraseWorkOnExistingRecordsOnly) {
+  File<ArhRecord> arh;
+  ArhRecord record{"C1", "CON", "CUE", "C:\\A\\"};
+  EXPECT_EQ(arh.put(record), Status::kNotFound);
+  EXPECT_EQ(arh.erase(record), Status::kNotFound);
+  ASSERT_EQ(arh.add(record), Status::kOk);
+
+  record.ubicacion = "C:\\B\\";
+  EXPECT_EQ(arh.put(record), Status::kOk);
+  ArhRecord back{"C1", "CON", "CUE", ""};
+  ASSERT_EQ(arh.fetch(back), Status::kOk);
+  EXPECT_EQ(back.ubicacion, "C:\\B\\");
+
+  EXPECT_EQ(arh.erase(record), Status::kOk);
+  EXPECT_EQ(arh.fetch(back), Status::kNotFound);
+  EXPECT_EQ(arh.erase(record), Status::kNotFound);
+
+  // A table whose columns are all its key.
+  File<ZacRecord> zac;
+  ZacRecord grant{"CON", "ANA", "*"};
+  EXPECT_EQ(zac.put(grant), Status::kNotFound);
+  ASSERT_EQ(zac.add(grant), Status::kOk);
+  EXPECT_EQ(zac.put(grant), Status::kOk);
+  EXPECT_EQ(zac.records(), 1);
+}
+
+TEST_F(FileTest, RemoveAllEmptiesOneTable) {
+  File<BdgRecord> bdg;
+  File<VrfRecord> vrf;
+  for (const char* code : {"01", "02", "03"}) ASSERT_EQ(bdg.add({code, "Bodega"}), Status::kOk);
+  ASSERT_EQ(vrf.add({"CUE", "Cuentas", "DRIVER('CLARION'),PRE(CUE)"}), Status::kOk);
+  EXPECT_EQ(bdg.records(), 3);
+  EXPECT_EQ(bdg.removeAll(), Status::kOk);
+  EXPECT_EQ(bdg.records(), 0);
+  EXPECT_EQ(vrf.records(), 1);
+}
+
+TEST_F(FileTest, StreamModeIsOneTransactionCommittedByFlush) {
+  File<BdgRecord> bdg;
+  ASSERT_EQ(bdg.add({"01", "Vieja"}), Status::kOk);
+
+  // Removing the content and refilling it: others see the old content until the flush.
+  ASSERT_EQ(bdg.stream(), Status::kOk);
+  ASSERT_EQ(bdg.removeAll(), Status::kOk);
+  for (int i = 10; i < 60; ++i) ASSERT_EQ(bdg.add({std::to_string(i), "Nueva"}), Status::kOk);
+  EXPECT_EQ(bdg.records(), 50);
+  EXPECT_EQ(recordsSeenElsewhere<BdgRecord>(), 1);
+
+  // Nested: only the outermost flush commits.
+  File<VrfRecord> vrf;
+  ASSERT_EQ(vrf.stream(), Status::kOk);
+  ASSERT_EQ(vrf.add({"CUE", "", ""}), Status::kOk);
+  ASSERT_EQ(vrf.flush(), Status::kOk);
+  EXPECT_EQ(recordsSeenElsewhere<VrfRecord>(), 0);
+  ASSERT_EQ(bdg.flush(), Status::kOk);
+  EXPECT_EQ(recordsSeenElsewhere<BdgRecord>(), 50);
+  EXPECT_EQ(recordsSeenElsewhere<VrfRecord>(), 1);
+  EXPECT_EQ(bdg.flush(), Status::kError) << "nothing left to commit";
+
+  // Abandoning gives the data back as it was, also from inside a nested stream.
+  ASSERT_EQ(bdg.stream(), Status::kOk);
+  ASSERT_EQ(bdg.removeAll(), Status::kOk);
+  ASSERT_EQ(vrf.stream(), Status::kOk);
+  ASSERT_EQ(vrf.add({"TER", "", ""}), Status::kOk);
+  vrf.abandon();
+  EXPECT_EQ(bdg.flush(), Status::kError) << "the whole transaction was abandoned";
+  EXPECT_EQ(bdg.records(), 50);
+  EXPECT_EQ(vrf.records(), 1);
+}
+
+TEST_F(FileTest, AThreadThatEndsInTheMiddleOfAStreamLeavesNothingBehind) {
+  std::thread([] {
+    File<BdgRecord> bdg;
+    ASSERT_EQ(bdg.stream(), Status::kOk);
+    ASSERT_EQ(bdg.add({"01", ""}), Status::kOk);
+  }).join();
+  EXPECT_EQ(File<BdgRecord>().records(), 0);
+  EXPECT_EQ(File<BdgRecord>().add({"02", ""}), Status::kOk) << "and holds no lock";
+}
+
+// The child streams into the table and is killed before it flushes. It forks from a thread that
+// holds no connection, and opens its own.
+TEST_F(FileTest, AProcessKilledInTheMiddleOfAStreamLeavesTheTableAsItWas) {
+  std::thread([] {
+    File<EmpRecord> emp;
+    for (int i = 0; i < 10; ++i) {
+      EmpRecord e;
+      e.empleado = "E" + std::to_string(i);
+      ASSERT_EQ(emp.add(e), Status::kOk);
+    }
+  }).join();
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    File<EmpRecord> emp;
+    if (emp.stream() != Status::kOk) _exit(1);
+    EmpRecord e;
+    e.apellido = std::string(150, 'x');
+    for (long i = 0;; ++i) {
+      e.empleado = "H" + std::to_string(i);
+      if (emp.add(e) != Status::kOk) _exit(1);
+      // Enough by now to have spilled pages of the unfinished transaction to disk.
+      if (i == 5000 && write(ready[1], "x", 1) != 1) _exit(1);
+    }
+  }
+  close(ready[1]);
+  char signal = 0;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1) << "the child failed before it was ready";
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  Database::close();
+  ASSERT_EQ(Database::open(path_), Database::OpenResult::kOpened) << Database::lastOpenError();
+  File<EmpRecord> emp;
+  EXPECT_EQ(emp.records(), 10);
+  EmpRecord e;
+  e.empleado = "H1";
+  EXPECT_EQ(emp.fetch(e), Status::kNotFound);
+  e.empleado = "H1";
+  EXPECT_EQ(emp.add(e), Status::kOk) << "no lock was left behind";
+}
+
+TEST_F(FileTest, ThreadsWriteAndReadAtOnce) {
+  constexpr int kEach = 300;
+  std::vector<std::string> failures(3);
+  auto employees = [&] {
+    File<EmpRecord> emp;
+    for (int i = 0; i < kEach; ++i) {
+      if (i % 50 == 0 && emp.stream() != Status::kOk) failures[0] += emp.lastError() + ";";
+      EmpRecord e;
+      e.empleado = "E" + std::to_string(1000 + i);
+      e.apellido = "Apellido " + std::to_string(i);
+      e.f_ingreso = day(1 + i % 28, 1 + i % 12, 2000 + i % 20);
+      if (emp.add(e) != Status::kOk) failures[0] += emp.lastError() + ";";
+      if (i % 50 == 49 && emp.flush() != Status::kOk) failures[0] += emp.lastError() + ";";
+    }
+  };
+  auto registry = [&] {
+    File<ArhRecord> arh;
+    File<EmpRecord> emp;
+    for (int i = 0; i < kEach; ++i) {
+      ArhRecord a{"C1", "CON", "A" + std::to_string(1000 + i), "C:\\" + std::to_string(i)};
+      if (arh.add(a) != Status::kOk) failures[1] += arh.lastError() + ";";
+      EmpRecord e;
+      emp.set(e);
+      std::string last;
+      int seen = 0;
+      while (emp.next(e) && seen < 20) {
+        if (e.empleado <= last) failures[1] += "out of order;";
+        last = e.empleado;
+        ++seen;
+      }
+    }
+  };
+  auto checker = [&] {
+    File<ArhRecord> arh;
+    for (int i = 0; i < kEach; ++i) {
+      long long n = arh.records();
+      ArhRecord a{"C1", "CON", "A" + std::to_string(1000 + i / 2), ""};
+      Status s = arh.fetch(a);
+      if (s == Status::kOk && a.ubicacion != "C:\\" + std::to_string(i / 2)) {
+        failures[2] += "wrong location;";
+      }
+      if (s == Status::kError || n < 0) failures[2] += arh.lastError() + ";";
+    }
+  };
+  std::thread a(employees);
+  std::thread b(registry);
+  std::thread c(checker);
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(failures, std::vector<std::string>(3));
+  EXPECT_EQ(File<EmpRecord>().records(), kEach);
+  EXPECT_EQ(File<ArhRecord>().records(), kEach);
+  EmpRecord last;
+  last.empleado = "E1299";
+  ASSERT_EQ(File<EmpRecord>().fetch(last), Status::kOk);
+  EXPECT_EQ(last.apellido, "Apellido 299");
+}
+
+TEST(FileWithoutDatabase, EveryOperationFailsAndSaysWhy) {
+  Database::close();
+  File<ArhRecord> arh;
+  ArhRecord record{"C1", "CON", "CUE", ""};
+  EXPECT_EQ(arh.add(record), Status::kError);
+  EXPECT_EQ(arh.fetch(record), Status::kError);
+  EXPECT_EQ(arh.stream(), Status::kError);
+  EXPECT_EQ(arh.records(), -1);
+  arh.set(record);
+  EXPECT_FALSE(arh.next(record));
+  EXPECT_EQ(arh.lastError(), "la base de datos de la suite no está abierta");
+}
+
+}  // namespace
+}  // namespace tavo::store
