@@ -17,7 +17,9 @@ namespace tavo::store {
 
 enum class Status { kOk, kNotFound, kDuplicateKey, kError };
 
-// Records read forward in key order from a position.
+// Records read forward in key order from a position. A cursor sees what was written after it
+// was made (by its thread or others) as its reading reaches it, and holds no lock between reads.
+// It may be destroyed after its connection, but not read.
 class Cursor {
  public:
   virtual ~Cursor() = default;
@@ -36,11 +38,14 @@ class Connection {
   // Replaces the record with the row's key.
   virtual Status update(const TableDef& table, const Row& row) = 0;
   virtual Status erase(const TableDef& table, const Row& key) = 0;
+  // The number of records; -1 when the engine fails.
   virtual long long count(const TableDef& table) = 0;
   // Removes every record of the table.
   virtual Status clear(const TableDef& table) = 0;
 
   // One transaction on this connection; nested calls are counted, the outermost commit commits.
+  // A rollback at any depth abandons the whole transaction; a commit with no transaction open
+  // (never begun, or abandoned) is kError.
   virtual Status begin() = 0;
   virtual Status commit() = 0;
   virtual void rollback() = 0;
@@ -55,18 +60,25 @@ class Database {
   enum class OpenResult { kOpened, kCreated, kCannotOpen, kForeignSchema };
 
   // Opens the database file, creating it with the suite's schema when it does not exist (then
-  // `seed` runs on it, in one transaction, before anybody else sees it). A file that exists but
-  // is not a suite database, or has another schema version, is refused.
+  // `seed` runs on it, in one transaction, before anybody else sees it; File objects made by the
+  // seed work on the new database). A creation that fails, or a seed that throws, leaves no file
+  // and gives kCannotOpen. A file that exists but is not a suite database, or has another schema
+  // version, is refused untouched. An open database is closed first.
+  // open and close must not run while other threads use the database.
   static OpenResult open(const std::string& nativePath,
                          const std::function<void(Connection&)>& seed = {});
-  // Forgets the open database; connections of live threads are closed when they end.
+  // Forgets the open database and closes the calling thread's connection; connections of live
+  // threads are closed when they end, or replaced when they next ask for one. File objects made
+  // before must not be used after.
   static void close();
   static bool isOpen();
   static const std::string& path();
-  // A human-readable reason for the last failed open ("no es una base de datos de la suite ...").
+  // Why the last open failed, one Spanish sentence naming the file ("la base de datos 'x.db' no
+  // es de la suite (falta la tabla suite_schema)"); empty after a successful open.
   static const std::string& lastOpenError();
 
-  // The calling thread's connection; the database must be open.
+  // The calling thread's connection, made on first use. When the database is not open, or the
+  // connection cannot be made, every operation on it fails and lastError says why.
   static Connection& connection();
 };
 

@@ -1,6 +1,7 @@
 // A data file as the suite's code uses it: fetch by key, position and read forward, add, put,
 // erase, count, remove the content, and stream mode (one transaction, committed by flush). Works
-// on the calling thread's connection; one File object belongs to one thread.
+// on the calling thread's connection; one File object belongs to one thread, and must not be used
+// after Database::close.
 #pragma once
 
 #include <memory>
