@@ -16,7 +16,9 @@ TEST(ScriptParser, SplitsWordsQuotesAndComments) {
       {"  type   ?GLO:MODELOTPWI   C:\\m\\x.mdl  ", {"type", "?GLO:MODELOTPWI", "C:\\m\\x.mdl"}},
       {"accept \"Aceptar Cambios\"", {"accept", "Aceptar Cambios"}},
       {"type ?GLO:PATHCIA \"C:\\Mis Datos\\\"", {"type", "?GLO:PATHCIA", "C:\\Mis Datos\\"}},
-      {"type ?QTX:LINE \"say \\\"hi\\\" now\"", {"type", "?QTX:LINE", "say \"hi\" now"}},
+      // `\"` is a quote inside the argument, except where it ends it, as folders end in "\".
+      {"type ?QTX:LINE \"say \\\"hi\\\"!\"", {"type", "?QTX:LINE", "say \"hi\"!"}},
+      {"type ?QTX:LINE \"a\\\" b\"", {"type", "?QTX:LINE", "a\\", "b\""}},
       {"type ?LOC:FIND \"\"", {"type", "?LOC:FIND", ""}},
       {"# a comment", {}},
       {"close # the window", {"close"}},
