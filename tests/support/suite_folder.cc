@@ -1,0 +1,91 @@
+#include "tests/support/suite_folder.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "host/sample_suite.h"
+#include "platform/codepage.h"
+#include "platform/suite_path.h"
+
+namespace tavo::test {
+
+SuiteFolder::SuiteFolder(const std::vector<std::string>& values, const std::string& launcher) {
+  makeFolder("c");
+  std::ostringstream ini;
+  ini << "[Suite]\r\nLauncher=" << launcher << "\r\nPatience=120\r\n[Drives]\r\nC=" << at("c")
+      << "\r\n[Values]\r\n";
+  for (const auto& v : values) ini << v << "\r\n";
+  write("tavo-host.ini", ini.str());
+}
+
+std::string SuiteFolder::onC(std::string_view suitePath) const {
+  std::string path(suitePath);
+  if (path.size() < 2 || (path[0] != 'C' && path[0] != 'c') || path[1] != ':') {
+    throw std::invalid_argument("not a C: path: " + path);
+  }
+  std::string native = at("c");
+  for (char c : path.substr(2)) native += c == '\\' ? '/' : c;
+  return native;
+}
+
+void SuiteFolder::writeOnC(std::string_view suitePath, std::string_view utf8Text) const {
+  std::string native = onC(suitePath);
+  write(native.substr(path().size() + 1), utf8ToWindows1252(utf8Text));
+}
+
+std::string SuiteFolder::readOnC(std::string_view suitePath) const {
+  std::string native = onC(suitePath);
+  return read(native.substr(path().size() + 1));
+}
+
+HostRun SuiteFolder::run(const std::string& script) const { return runHost(path(), script); }
+
+void SuiteFolder::withDatabase(const std::function<void(store::Connection&)>& work) const {
+  // The sample's company folders are those the host gives when the settings name none.
+  DriveTable drives;
+  drives.map('C', at("c"));
+  setDriveTable(drives);
+  host::SampleSuite sample;
+  std::string here = toSuitePath(path()).value_or(path());
+  sample.companyFolder = here + "\\EMP01\\";
+  sample.otherCompanyFolder = here + "\\EMP02\\";
+  auto opened = store::Database::open(
+      at("suite.db"), [&](store::Connection& c) { host::seedSampleSuite(c, sample); });
+  if (opened != store::Database::OpenResult::kOpened &&
+      opened != store::Database::OpenResult::kCreated) {
+    throw std::runtime_error(store::Database::lastOpenError());
+  }
+  work(store::Database::connection());
+  store::Database::close();
+}
+
+std::vector<std::string> tableRows(store::Connection& connection, const store::TableDef& table) {
+  std::vector<std::string> rows;
+  store::Row key(table.key.size());
+  for (std::size_t i = 0; i < table.key.size(); ++i) {
+    const auto& column = table.columns[table.key[i]];
+    if (column.type == store::ColumnType::kInteger) {
+      key[i] = std::int64_t{INT64_MIN};
+    } else {
+      key[i] = std::string();
+    }
+  }
+  auto cursor = connection.seek(table, key);
+  for (store::Row row; cursor && cursor->next(row);) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i) line += "|";
+      if (const auto* s = std::get_if<std::string>(&row[i])) line += *s;
+      if (const auto* n = std::get_if<std::int64_t>(&row[i])) line += std::to_string(*n);
+      if (const auto* d = std::get_if<double>(&row[i])) {
+        std::ostringstream number;
+        number << *d;
+        line += number.str();
+      }
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+}  // namespace tavo::test

@@ -1,0 +1,39 @@
+// A suite in a temporary folder for one end-to-end test: tavo-host.ini with the drive C: mapped
+// to the folder's "c" subfolder and batch files only recorded, the sample suite database, and the
+// helpers to run scripts on it and to look into the database afterwards.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+#include "tests/support/host_run.h"
+#include "tests/support/temp_folder.h"
+
+namespace tavo::test {
+
+class SuiteFolder : public TempFolder {
+ public:
+  // `values`: extra lines of the [Values] section ("GLO:PATH=C:\\APLIC\\EMP01\\").
+  explicit SuiteFolder(const std::vector<std::string>& values = {},
+                       const std::string& launcher = "record");
+
+  // The native path of a suite path on C: ("C:\\APP\\x" -> <folder>/c/APP/x).
+  std::string onC(std::string_view suitePath) const;
+  // Writes a file at a suite path on C:, in the suite's code page (Windows-1252).
+  void writeOnC(std::string_view suitePath, std::string_view utf8Text) const;
+  std::string readOnC(std::string_view suitePath) const;
+
+  // Runs a script in the folder.
+  HostRun run(const std::string& script) const;
+
+  // Works on the folder's suite database from the test (the host is not running): the database
+  // is created with the sample suite first when it does not exist yet.
+  void withDatabase(const std::function<void(store::Connection&)>& work) const;
+};
+
+// Rows of one table, each as its values joined by "|" (NULL as ""), in key order.
+std::vector<std::string> tableRows(store::Connection& connection, const store::TableDef& table);
+
+}  // namespace tavo::test
