@@ -1,5 +1,7 @@
 #include "host/script_host.h"
 
+#include <functional>
+
 #include "platform/fixed_text.h"
 #include "suite/procedures.h"
 #include "suite/shared_values.h"
@@ -30,27 +32,32 @@ bool isWindowProcedure(const std::string& name) {
   return isModuleProcedure(name) || suite::suiteProcedure(name).has_value();
 }
 
-int startNamedProcedure(const LoadedModule& module, const std::string& name, std::string& error) {
+int startNamedProcedure(const LoadedModule& module, const std::string& name, std::string& error,
+                        int request) {
   std::string canonical = upper(name);
+  std::function<void()> body;
   if (isModuleProcedure(canonical)) {
     auto entry = reinterpret_cast<tavo_procedure_fn>(module.resolve(canonical));
     if (!entry) {
       error = "el módulo no exporta " + canonical;
       return 0;
     }
-    int thread = suite::startProcedure(
-        canonical, [entry] { entry(); }, kProcedureStack);
-    if (thread == 0) error = "no se pudo iniciar " + canonical;
-    return thread;
+    body = [entry] { entry(); };
+  } else if (auto procedure = suite::suiteProcedure(canonical)) {
+    body = [run = *procedure] { run(std::string()); };
+  } else {
+    error = "procedimiento desconocido " + name;
+    return 0;
   }
-  if (auto procedure = suite::suiteProcedure(canonical)) {
-    int thread = suite::startProcedure(
-        canonical, [run = *procedure] { run(std::string()); }, kProcedureStack);
-    if (thread == 0) error = "no se pudo iniciar " + canonical;
-    return thread;
-  }
-  error = "procedimiento desconocido " + name;
-  return 0;
+  int thread = suite::startProcedure(
+      canonical,
+      [body = std::move(body), request] {
+        suite::globalRequest() = request;
+        body();
+      },
+      kProcedureStack);
+  if (thread == 0) error = "no se pudo iniciar " + canonical;
+  return thread;
 }
 
 std::optional<std::string> HostScript::setValue(const std::string& name, const std::string& value) {
@@ -98,8 +105,8 @@ rt::ScriptHost::CallResult HostScript::call(const std::string& name,
   return result;
 }
 
-int HostScript::start(const std::string& name, std::string& error) {
-  return startNamedProcedure(module_, name, error);
+int HostScript::start(const std::string& name, int request, std::string& error) {
+  return startNamedProcedure(module_, name, error, request);
 }
 
 }  // namespace tavo::host

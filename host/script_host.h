@@ -16,7 +16,7 @@ class HostScript : public rt::ScriptHost {
 
   std::optional<std::string> setValue(const std::string& name, const std::string& value) override;
   CallResult call(const std::string& name, const std::vector<std::string>& arguments) override;
-  int start(const std::string& name, std::string& error) override;
+  int start(const std::string& name, int request, std::string& error) override;
 
  private:
   LoadedModule& module_;
@@ -27,8 +27,9 @@ class HostScript : public rt::ScriptHost {
 // The module's window procedures and the suite's procedures a script or a menu may start.
 bool isWindowProcedure(const std::string& name);
 
-// Starts a procedure by name on a new thread, as the tree does; its thread number, or 0 with
-// `error` set.
-int startNamedProcedure(const LoadedModule& module, const std::string& name, std::string& error);
+// Starts a procedure by name on a new thread, as the tree does, opened with `request`; its thread
+// number, or 0 with `error` set.
+int startNamedProcedure(const LoadedModule& module, const std::string& name, std::string& error,
+                        int request = 0);
 
 }  // namespace tavo::host

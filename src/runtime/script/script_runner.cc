@@ -132,8 +132,14 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& c) {
     return std::nullopt;
   }
   if (c.verb == "start") {
+    int request = 0;
+    if (a.size() > 1) {
+      auto n = number(a[1]);
+      if (!n) return "petición no numérica '" + a[1] + "'";
+      request = *n;
+    }
     std::string error;
-    if (host_.start(a[0], error) == 0) return error;
+    if (host_.start(a[0], request, error) == 0) return error;
     return std::nullopt;
   }
   if (c.verb == "answer") {

@@ -32,8 +32,9 @@ class ScriptHost {
   };
   // Calls an export on the calling thread.
   virtual CallResult call(const std::string& name, const std::vector<std::string>& arguments) = 0;
-  // Starts a window procedure on a new thread; its number, or 0 with `error` set.
-  virtual int start(const std::string& name, std::string& error) = 0;
+  // Starts a window procedure on a new thread, opened with `request` (the new thread's
+  // GLOBALREQUEST); its number, or 0 with `error` set.
+  virtual int start(const std::string& name, int request, std::string& error) = 0;
 };
 
 class ScriptRunner {
