@@ -83,6 +83,7 @@ Matches findMatches(std::string_view suitePattern) {
   auto folder = toNativePath(parts.folder.empty() ? "." : parts.folder);
   std::error_code error;
   if (!folder || !fs::is_directory(*folder, error)) return matches;
+  if (folder->size() > 1 && folder->back() == '/') folder->pop_back();
   matches.folder = *folder;
   for (fs::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
     std::string name = it->path().filename().string();

@@ -124,7 +124,7 @@ class Unpacker {
 
   std::string outcome() const {
     std::string folder = shownPath(root_);
-    if (folder.back() != '\\') folder += '\\';
+    if (folder.front() != '/' && folder.back() != '\\') folder += '\\';  // a suite folder
     std::string text = "desempaquetado: " + fileCount(files_) + " en " + folder;
     for (std::size_t i = 0; i < issues_.size() && i < kIssuesShown; ++i) text += "; " + issues_[i];
     if (issues_.size() > kIssuesShown) {
