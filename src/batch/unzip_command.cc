@@ -79,45 +79,7 @@ class Unpacker {
         return refuse(name, "no es un archivo ni una carpeta");
     }
     if (path.components.empty()) return refuse(name, "no tiene nombre");
-    auto folder = folderOf(path.components, path.components.size() - 1);
-    if (!folder) return true;
-    const std::string& last = path.components.back();
-    std::string target = (fs::path(*folder) / existingName(*folder, last).value_or(last)).string();
-    std::error_code error;
-    if (fs::is_directory(fs::symlink_status(target, error))) {
-      return note("error: es una carpeta: " + shownPath(target));
-    }
-    if (isReadOnly(target)) return note("error: es de solo lectura: " + shownPath(target));
-    AtomicFileWriter out;
-    if (!out.begin(target)) {
-      return note("error: no se puede escribir " + shownPath(target) + " (" + reasonOfErrno() +
-                  ")");
-    }
-    std::vector<char> buffer(kChunk);
-    for (;;) {
-      la_ssize_t got = archive_read_data(reader_, buffer.data(), buffer.size());
-      if (got == 0) break;
-      if (got < 0) {
-        note("error: archivo dañado en " + name + " (" + readerError() + ")");
-        return got != ARCHIVE_FATAL;
-      }
-      if (!out.write({buffer.data(), static_cast<std::size_t>(got)})) {
-        return note("error: no se puede escribir " + shownPath(target) + " (" + reasonOfErrno() +
-                    ")");
-      }
-    }
-    if (!out.commit()) {
-      return note("error: no se puede escribir " + shownPath(target) + " (" + reasonOfErrno() +
-                  ")");
-    }
-    std::optional<fs::file_time_type> modified;
-    if (archive_entry_mtime_is_set(entry)) {
-      modified = fs::file_time_type::clock::from_sys(
-          std::chrono::system_clock::from_time_t(archive_entry_mtime(entry)));
-    }
-    keepStamp(target, modified, (archive_entry_perm(entry) & 0100) != 0);
-    ++files_;
-    return true;
+    return unpackFile(entry, name, path.components);
   }
 
   void damaged() { note("error: archivo dañado (" + readerError() + ")"); }
@@ -134,6 +96,40 @@ class Unpacker {
   }
 
  private:
+  bool unpackFile(archive_entry* entry, const std::string& name,
+                  const std::vector<std::string>& components) {
+    auto folder = folderOf(components, components.size() - 1);
+    if (!folder) return true;
+    const std::string& last = components.back();
+    std::string target = (fs::path(*folder) / existingName(*folder, last).value_or(last)).string();
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(target, error))) {
+      return note("error: es una carpeta: " + shownPath(target));
+    }
+    if (isReadOnly(target)) return note("error: es de solo lectura: " + shownPath(target));
+    AtomicFileWriter out;
+    if (!out.begin(target)) return cannotWrite(target);
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+      la_ssize_t got = archive_read_data(reader_, buffer.data(), buffer.size());
+      if (got == 0) break;
+      if (got < 0) {
+        note("error: archivo dañado en " + name + " (" + readerError() + ")");
+        return got != ARCHIVE_FATAL;  // a bad checksum spoils this entry only
+      }
+      if (!out.write({buffer.data(), static_cast<std::size_t>(got)})) return cannotWrite(target);
+    }
+    if (!out.commit()) return cannotWrite(target);
+    std::optional<fs::file_time_type> modified;
+    if (archive_entry_mtime_is_set(entry)) {
+      modified = fs::file_time_type::clock::from_sys(
+          std::chrono::system_clock::from_time_t(archive_entry_mtime(entry)));
+    }
+    keepStamp(target, modified, (archive_entry_perm(entry) & 0100) != 0);
+    ++files_;
+    return true;
+  }
+
   // The native folder of the first `count` components, made as needed; nothing (and a note) when
   // it cannot be made or would pass through a link.
   std::optional<std::string> folderOf(const std::vector<std::string>& components,
@@ -167,6 +163,11 @@ class Unpacker {
     return note("rechazada la entrada " + name + " (" + why + ")");
   }
 
+  bool cannotWrite(const std::string& target) {
+    return note("error: no se puede escribir " + shownPath(target) + " (" + reasonOfErrno() + ")");
+  }
+
+  // Every issue is noted and the archive read on.
   bool note(std::string issue) {
     issues_.push_back(std::move(issue));
     return true;
