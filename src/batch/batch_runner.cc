@@ -35,8 +35,9 @@ std::string runBatchLine(std::string_view line, const RunnerContext& context) {
   using Kind = BatchCommand::Kind;
   BatchCommand command = parseBatchLine(line);
   if (command.kind == Kind::kNothing) return {};
-  if (command.kind == Kind::kNotUnderstood)
+  if (command.kind == Kind::kNotUnderstood) {
     return "no se entiende: se omite (" + command.problem + ")";
+  }
   for (const auto& path : command.existing) {
     if (!pathExists(path)) return "no existe: se omite";
   }
