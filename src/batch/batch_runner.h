@@ -1,0 +1,24 @@
+// Runs the batch files the module writes, line by line in order, as the command interpreter
+// would: a line that fails, or that the runner does not understand, is logged and the next one
+// runs all the same. Nothing is ever run through a shell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavo::batch {
+
+struct RunnerContext {
+  std::string libraryFolder;  // native folder where outside programs are looked for first
+  std::string searchPath;     // then these folders, as PATH lists them
+};
+
+// Runs one line and says what happened, for the log ("copiado a ...", "no existe: se omite",
+// "no se entiende: se omite (...)", "error: ..."); empty for a blank line, which does nothing.
+std::string runBatchLine(std::string_view line, const RunnerContext& context);
+
+// Runs every line of the batch file (a native path; Windows-1252 unless UTF-8, lines ending CR
+// LF or LF) and writes its log (batch_log.h). False only when the batch file cannot be read.
+bool runBatchFile(const std::string& batchFile, const RunnerContext& context);
+
+}  // namespace tavo::batch

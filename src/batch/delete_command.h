@@ -1,0 +1,14 @@
+// "Del PATTERN": deletes the files of a folder whose names match the pattern's last component
+// ("*" any run of characters, "?" exactly one, ignoring case; without wildcards, the one file
+// of that name). Folders are never deleted, nor read-only files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavo::batch {
+
+// What happened, for the log: "borrados N", followed by what was left and why, or "error: ...".
+std::string deleteFiles(std::string_view pattern);
+
+}  // namespace tavo::batch
