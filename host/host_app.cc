@@ -6,6 +6,7 @@
 
 #include "host/host_settings.h"
 #include "host/module_loader.h"
+#include "host/sample_files.h"
 #include "host/sample_suite.h"
 #include "host/script_host.h"
 #include "platform/launcher.h"
@@ -146,6 +147,9 @@ int runHost(const HostOptions& options, const std::string& programFolder) {
   if (opened == store::Database::OpenResult::kCannotOpen ||
       opened == store::Database::OpenResult::kForeignSchema) {
     return failWith(store::Database::lastOpenError());
+  }
+  if (opened == store::Database::OpenResult::kCreated && settings.sampleFiles) {
+    writeSampleFiles(workFolder);
   }
 
   suite::ErrorClass errors("host");

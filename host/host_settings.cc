@@ -71,6 +71,9 @@ SettingsResult parseHostSettings(const std::string& text, const std::string& fil
           return fail("Patience debe ser un número de segundos, no '" + value + "'");
         }
         settings.patienceSeconds = seconds;
+      } else if (k == "SAMPLEFILES") {
+        if (value != "0" && value != "1") return fail("SampleFiles debe ser 0 o 1");
+        settings.sampleFiles = value == "1";
       } else {
         return fail("clave desconocida " + key + " en [Suite]");
       }

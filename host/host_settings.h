@@ -6,6 +6,7 @@
 //   Log=tavo-host.log        where the host's error handler writes
 //   Launcher=batch           batch: batch files run through tavo-batch; record: only recorded
 //   Patience=900             seconds a script waits for a window before it gives up
+//   SampleFiles=1            a new database also gets the sample suite's working files
 //   [Drives]
 //   C=/srv/suite/c           a drive letter and the native folder it stands for (Z: is / unless
 //                            given)
@@ -29,6 +30,7 @@ struct HostSettings {
   std::string log = "tavo-host.log";
   std::string launcher = "batch";
   int patienceSeconds = 900;
+  bool sampleFiles = true;
   std::map<char, std::string> drives;                       // upper-case letter -> folder
   std::vector<std::pair<std::string, std::string>> values;  // in file order
 };

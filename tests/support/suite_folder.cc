@@ -12,7 +12,8 @@ namespace tavo::test {
 SuiteFolder::SuiteFolder(const std::vector<std::string>& values, const std::string& launcher) {
   makeFolder("c");
   std::ostringstream ini;
-  ini << "[Suite]\r\nLauncher=" << launcher << "\r\nPatience=120\r\n[Drives]\r\nC=" << at("c")
+  ini << "[Suite]\r\nLauncher=" << launcher << "\r\nPatience=120\r\nSampleFiles=0\r\n"
+      << "[Drives]\r\nC=" << at("c")
       << "\r\n[Values]\r\n";
   for (const auto& v : values) ini << v << "\r\n";
   write("tavo-host.ini", ini.str());
