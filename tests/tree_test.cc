@@ -113,10 +113,13 @@ TEST(Tree, OpensContractedOnRowOneWithItsIndexAndTellsTheHost) {
   EXPECT_EQ(tree[17].caption, "Generar Ayuda sobre...");
   EXPECT_EQ(shownValue(run, "?LIST1"), "1");
   // The index: every caption once, accents sorted with their letters.
-  EXPECT_TRUE(run.has("row 1 \"Actualizar Consecutivos\"")) << run.transcript;
-  EXPECT_TRUE(run.has("row 12 \"Generación\"")) << run.transcript;
-  EXPECT_TRUE(run.has("row 13 \"Generar Ayuda sobre...\"")) << run.transcript;
-  EXPECT_TRUE(run.has("row 18 \"Registro\"")) << run.transcript;
+  auto index = shownRows(run, "?LIST2", 0);
+  ASSERT_EQ(index.size(), 18u) << run.transcript;
+  EXPECT_EQ(index[0].caption, "Actualizar Consecutivos");
+  EXPECT_EQ(index[11].caption, "Generación");
+  EXPECT_EQ(index[12].caption, "Generar Ayuda sobre...");
+  EXPECT_EQ(index[16].caption, "Políticas");
+  EXPECT_EQ(index[17].caption, "Registro");
   EXPECT_EQ(shownValue(run, "?LOC:FIND"), "");
   EXPECT_TRUE(run.has("close Pelux:TreeApp response 2")) << run.transcript;
 }

@@ -1,9 +1,9 @@
 // PELUX:TREEAPP, the assistants tree: the module's menu, which starts every assistant, tool and
 // help window on a thread of its own and talks with the host's main thread.
 //
-// The tree never waits for what it starts (but for the help generator, which runs on its own
-// thread): every started procedure gets only copies of what it needs, so it runs on after the
-// tree has closed.
+// The tree never waits for what it starts; only the help generator runs on the tree's own thread,
+// holding it until it returns. A started procedure gets copies of what it needs and nothing of the
+// tree's, so it runs on after the tree has closed.
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,9 +114,9 @@ class AssistantsTree : public frame::FramedWindow {
     auto& v = suite::values();
     window().setCaption("Asistente");
     if (rtrim(v.gloBoton.get()) == "S") window().bringToFront();
-    entrySwitch_ = cut(suite::LEERSPR(procedureName(), v.zulAplicacion.get()), 1);
+    std::string entrySwitch = cut(suite::LEERSPR(procedureName(), v.zulAplicacion.get()), 1);
     tree_.clear();
-    buildTree(tree_, index_, entrySwitch_, [](std::string_view procedure) {
+    buildTree(tree_, index_, entrySwitch, [](std::string_view procedure) {
       auto& values = suite::values();
       return suite::O_VERIFI(procedure, values.zulAplicacion.get(), values.zulUsuario.get());
     });
@@ -314,14 +314,13 @@ class AssistantsTree : public frame::FramedWindow {
     return suite::startProcedure(procedure, std::move(body), kProcedureStack);
   }
 
-  rt::TextVariable find_{255};  // LOC:FIND
-  rt::ByteVariable exact_;      // LOC:EXACT
-  rt::TextVariable callerProcess_{25};
-  std::string entrySwitch_;
-  std::string stepAsideFlag_;
-  int lastThread_ = 0;
-  TreeList tree_;       // QPRC
-  CaptionIndex index_;  // QLIST
+  rt::TextVariable find_{255};          // LOC:FIND
+  rt::ByteVariable exact_;              // LOC:EXACT
+  rt::TextVariable callerProcess_{25};  // ZUL:PROCESO as the caller left it
+  std::string stepAsideFlag_;           // "1": an assistant's start hides the tree
+  int lastThread_ = 0;                  // of the last start; 0 again at each assistant launch
+  TreeList tree_;                       // QPRC
+  CaptionIndex index_;                  // QLIST
   rt::ListAdapter<QlistEntry> captions_{index_, {[](const QlistEntry& e) { return e.texto; }}};
   rt::ListAdapter<QprcEntry> rows_{tree_, {[](const QprcEntry& e) { return e.texto; }}};
 };
