@@ -1,7 +1,6 @@
 // The host, the runtime and the suite stand-ins end to end: a browse of the sample suite, and the
 // host's answers to bad settings, databases and scripts.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -34,7 +33,7 @@ struct BadInput {
   const char* settings;  // tavo-host.ini, or null for the fixture's
   const char* database;  // bytes of suite.db before the run, or null
   const char* script;
-  const char* message;   // part of the one error line
+  const char* message;  // part of the one error line
 };
 
 TEST(Foundation, BadInputGivesOneClearMessageAndExitsNonZero) {
@@ -91,6 +90,15 @@ TEST(Foundation, ADatabaseOfAnotherSchemaIsRefusedAndLeftAlone) {
   EXPECT_NE(run.errors.find("suite.db"), std::string::npos) << run.errors;
   EXPECT_EQ(run.transcript, "");
   EXPECT_EQ(suite.read("suite.db"), before);
+}
+
+TEST(Foundation, AnAnswerGivenWhileTheMessageWaitsReachesIt) {
+  SuiteFolder suite;
+  for (int i = 0; i < 10; ++i) {
+    HostRun run = suite.run("start TAVO:GENCNS\nkey Alt+F12\nanswer Cancel\nclose\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.lines("message ").size(), 1u);
+  }
 }
 
 TEST(Foundation, AWrongScriptLineStopsTheRunBeforeAnythingOfItRan) {

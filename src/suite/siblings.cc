@@ -1,5 +1,10 @@
 #include "suite/siblings.h"
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
@@ -156,17 +161,25 @@ void KOP_GENAYUDA(std::string_view title, std::string_view procedure,
   if (folder.empty()) folder = currentFolder();
   if (folder.back() != '\\') folder += '\\';
   std::string index = folder + replaceAll(rtrim(procedure), ":", "_") + ".idx";
+  // The help folder is made when it is missing, as the help generator owns it.
+  if (auto native = toNativePath(folder)) {
+    std::error_code ignored;
+    std::filesystem::create_directories(*native, ignored);
+  }
   TextFile out;
-  if (out.create(index)) {
-    out.writeLine(rtrim(title));
+  bool written = out.create(index);
+  if (written) {
+    written = out.writeLine(rtrim(title));
     for (const auto& row : rows) {
-      out.writeLine(row.order + " " + std::to_string(row.level) + " " +
-                    std::string(rtrim(row.procedure)) + " " + std::string(rtrim(row.text)));
+      written = written && out.writeLine(row.order + " " + std::to_string(row.level) + " " +
+                                         std::string(rtrim(row.procedure)) + " " +
+                                         std::string(rtrim(row.text)));
     }
-    out.close();
+    written = out.close() && written;
   }
   rt::Transcript::write("genayuda " + rt::quoted(rtrim(title)) + " " + std::string(procedure) +
-                        " " + std::to_string(rows.size()) + " -> " + index);
+                        " " + std::to_string(rows.size()) + " -> " +
+                        (written ? index : "no se pudo escribir " + index));
 }
 
 store::BdgRecord& bdgBuffer() {

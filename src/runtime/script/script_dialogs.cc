@@ -16,9 +16,13 @@ Button ScriptDialogs::answerMessage(const MessageRequest& request) {
     std::unique_lock lock(mutex_);
     if (buttons_.empty()) {
       waitingMessage_ = "el mensaje " + quoted(request.text) + " de " + request.procedure;
-      IdleScope idle;
-      changed_.wait(lock, [&] { return !buttons_.empty(); });
+      {
+        IdleScope idle;
+        changed_.wait(lock, [&] { return !buttons_.empty(); });
+      }
+      // Busy again: only now may the driver see the answer as taken.
       waitingMessage_.clear();
+      --inFlight_;
     }
     answer = buttons_.front();
     buttons_.pop_front();
@@ -36,9 +40,12 @@ std::optional<std::string> ScriptDialogs::answerFileDialog(const FileDialogReque
   std::unique_lock lock(mutex_);
   if (files_.empty()) {
     waitingFile_ = "el diálogo de archivos " + quoted(request.title) + " de " + request.procedure;
-    IdleScope idle;
-    changed_.wait(lock, [&] { return !files_.empty(); });
+    {
+      IdleScope idle;
+      changed_.wait(lock, [&] { return !files_.empty(); });
+    }
     waitingFile_.clear();
+    --inFlight_;
   }
   auto answer = files_.front();
   files_.pop_front();
@@ -47,14 +54,21 @@ std::optional<std::string> ScriptDialogs::answerFileDialog(const FileDialogReque
 
 void ScriptDialogs::answer(Button button) {
   std::lock_guard lock(mutex_);
+  if (buttons_.empty() && !waitingMessage_.empty()) ++inFlight_;
   buttons_.push_back(button);
   changed_.notify_all();
 }
 
 void ScriptDialogs::choose(std::optional<std::string> file) {
   std::lock_guard lock(mutex_);
+  if (files_.empty() && !waitingFile_.empty()) ++inFlight_;
   files_.push_back(std::move(file));
   changed_.notify_all();
+}
+
+bool ScriptDialogs::answerInFlight() const {
+  std::lock_guard lock(mutex_);
+  return inFlight_ > 0;
 }
 
 std::string ScriptDialogs::waiting() const {

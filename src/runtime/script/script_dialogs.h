@@ -31,6 +31,9 @@ class ScriptDialogs : public DialogAnswerer {
   std::string waiting() const;
   // Answers the script gave that no dialog took.
   std::string unused() const;
+  // True while a waiting dialog has been answered but its thread has not taken the answer yet:
+  // the run is not quiet then.
+  bool answerInFlight() const;
 
  private:
   std::function<void(const std::string&)> fail_;
@@ -40,6 +43,8 @@ class ScriptDialogs : public DialogAnswerer {
   std::deque<std::optional<std::string>> files_;
   std::string waitingMessage_;
   std::string waitingFile_;
+  // Answers given to a dialog that was waiting, not yet taken by its thread.
+  int inFlight_ = 0;
 };
 
 }  // namespace tavo::rt

@@ -69,11 +69,14 @@ bool ScriptRunner::settle() {
   auto deadline = std::chrono::steady_clock::now() + patience_;
   for (;;) {
     unsigned long long before = activityStamp();
-    bool quiet = waitUntilQuiet(std::chrono::milliseconds(50)) && queuedEvents() == 0;
+    bool quiet = waitUntilQuiet(std::chrono::milliseconds(50)) && queuedEvents() == 0 &&
+                 !dialogs_.answerInFlight();
     while (auto n = takeNotification(std::chrono::milliseconds(0))) {
       Transcript::write("notify " + std::to_string(n->code) + " " + std::to_string(n->parameter));
     }
-    if (quiet && activityStamp() == before && queuedEvents() == 0) return true;
+    if (quiet && activityStamp() == before && queuedEvents() == 0 && !dialogs_.answerInFlight()) {
+      return true;
+    }
     if (std::chrono::steady_clock::now() > deadline) return false;
     if (!quiet) std::this_thread::yield();
   }
