@@ -238,6 +238,26 @@ TEST_F(InstallationAssistant, ManualModeBrowsesTheRegistryAndTheSecurityKeepsIts
       << result.transcript;
 }
 
+TEST_F(InstallationAssistant, TheModelDialogTakesAChosenModelAndACancelLeavesItAlone) {
+  HostRun result = run(std::string("start TAVO:INSTARH\n") + kFileFolders +
+                       "answer OK\naccept Verificar\nchoose cancel\naccept ?LookupFile\n"
+                       "show ?GLO:MODELOTPWI\nshow ?Button4\n"
+                       "choose C:\\m\\otro.mdl\naccept ?LookupFile\nshow ?GLO:MODELOTPWI\n"
+                       // Choosing the type hands the library folder to the suite.
+                       "type ?GLO:TIPOARH Manual\nclose\n"
+                       "start TAVO:INSTAPL\nshow ?LOC:PATHDLL\nclose\n");
+  EXPECT_TRUE(result.has("filedialog \"Buscar Modelo\" -> cancel")) << result.transcript;
+  EXPECT_TRUE(
+      result.has("control ?GLO:MODELOTPWI value \"C:\\m\\Archivos.mdl\" visible 1 "
+                 "enabled 1"));
+  EXPECT_TRUE(result.has("control ?Button4 value \"Verificar\" visible 1 enabled 1"));
+  EXPECT_TRUE(result.has("filedialog \"Buscar Modelo\" -> C:\\m\\otro.mdl"));
+  EXPECT_TRUE(
+      result.has("control ?GLO:MODELOTPWI value \"C:\\m\\otro.mdl\" visible 1 "
+                 "enabled 1"));
+  EXPECT_TRUE(result.has("control ?LOC:PATHDLL value \"C:\\DLL\\\" visible 1 enabled 1"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The application installation assistant
 

@@ -207,20 +207,21 @@ class ApplicationInstallation : public frame::FramedWindow {
     if (auto refusal = zipFolderRefusal(zipFolder)) {
       tell(procedureName(), *refusal, rt::Icon::kExclamation);
     }
+    // Failures of the batch file itself are not examined: they show in its run.
     out_.create(batchPath);
     showProgress(0);
     std::vector<QbrEntry> entries = files_.snapshot();
     long long done = 0;
-    long long written = 0;
+    long long commands = 0;
     for (const QbrEntry& entry : entries) {
       showProgress(progressPercent(++done, static_cast<long long>(entries.size())));
       if (auto command = unzipCommand(entry, zipFolder)) {
         out_.writeLine(*command);
-        ++written;
+        ++commands;
       }
     }
     out_.close();
-    if (written == 0) {
+    if (commands == 0) {
       tell(procedureName(), "Instalacion no realizada ", rt::Icon::kQuestion);
       endProcedure();
     }

@@ -264,9 +264,7 @@ class FileInstallation : public frame::FramedWindow {
         record.ubicacion = location;
         arh.add(record);
       } else if (upper(rtrim(record.ubicacion)) != upper(location)) {
-        record.compania = company;
-        record.aplicacion = application;
-        record.archivo = fit(upper(rtrim(entry.archivo)), kRegistryNameWidth);
+        // The fetch matched the key exactly: only the location changes.
         record.ubicacion = location;
         arh.put(record);
       }
