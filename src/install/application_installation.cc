@@ -1,9 +1,21 @@
 // TAVO:INSTAPL, the application installation assistant: reads an application model and writes and
 // starts "unzip.bat", which unpacks or copies the application's archives into their folders.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "frame/framed_window.h"
+#include "install/assistant_window.h"
 #include "install/file_list.h"
+#include "install/model_reader.h"
+#include "install/progress.h"
+#include "install/unzip_batch.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
+#include "platform/fixed_text.h"
+#include "platform/launcher.h"
+#include "platform/text_file.h"
+#include "settings/settings.h"
 #include "suite/shared_values.h"
 
 namespace tavo::install {
@@ -71,7 +83,157 @@ class ApplicationInstallation : public frame::FramedWindow {
  protected:
   void beforeOpen() override { cancelWith("?Close"); }
 
+  int ask() override {
+    auto& m = module::moduleVariables();
+    auto& s = suite::values();
+    controls_.noteSecurityHidden();
+    files_.clear();
+    m.tipoApl.set("Reinstalacion");
+    pathDll_.set(s.gloPathdll.get());
+    settings::ApplicationInstallationSettings stored =
+        settings::readApplicationInstallationSettings();
+    m.modeloTpwi.set(stored.model);
+    m.pathCia.set(stored.generalFolder);
+    m.pathSyf.set(stored.systemFolder);
+    m.pathEmp.set(stored.zipFolder);
+    m.pathClarion.set(stored.clarionFolder);
+    pathDatos_.set(s.gloPath.get());
+    applyLayout();
+    return suite::WindowManager::ask();
+  }
+
+  int takeAccepted(const rt::Event& event) override {
+    int result = FramedWindow::takeAccepted(event);
+    if (result != suite::kLevelBenign) return result;
+    if (is(event, "?GLO:MODELOTPWI")) {
+      applyLayout();
+      reset();
+    } else if (is(event, "?LookupFile")) {
+      lookUpModel();
+    } else if (is(event, "?Button4")) {
+      verify();
+    } else if (is(event, "?Button3")) {
+      install();
+    }
+    return result;
+  }
+
+  // Nothing of this window completes it; the keys are written after each install step instead,
+  // and here should anything ever close it completed.
+  void closing() override {
+    if (response == suite::kRequestCompleted) writeSettings();
+  }
+
  private:
+  bool is(const rt::Event& event, std::string_view control) {
+    return event.control == window().control(control).index();
+  }
+
+  void applyLayout() {
+    controls_.show("?Button3", false);
+    controls_.show("?Button4", true);
+  }
+
+  void showProgress(int percent) {
+    suite::values().gloTreg.set(percent);
+    window().display();
+  }
+
+  void writeSettings() {
+    auto& m = module::moduleVariables();
+    settings::writeApplicationInstallationSettings({m.modeloTpwi.get(), m.pathCia.get(),
+                                                    m.pathSyf.get(), m.pathEmp.get(),
+                                                    m.pathClarion.get()});
+  }
+
+  void lookUpModel() {
+    update();
+    // A cancelled dialog leaves the model as it was.
+    if (auto chosen = askModelPath(procedureName())) {
+      module::moduleVariables().modeloTpwi.set(*chosen);
+    }
+    applyLayout();
+    reset();
+  }
+
+  // The verify step: the model's archives with their target folders. Nothing that the command
+  // interpreter would read as its own gets past it: a zip source folder holding such a character
+  // stops the step, and an entry holding one is refused by name.
+  void verify() {
+    auto& m = module::moduleVariables();
+    update();
+    if (auto refusal = zipFolderRefusal(m.pathEmp.get())) {
+      files_.clear();
+      tell(procedureName(), *refusal, rt::Icon::kExclamation);
+      return;
+    }
+    ApplicationModelFolders folders{m.pathCia.get(), pathDll_.get(), m.pathSyf.get(),
+                                    m.pathClarion.get(), pathDatos_.get()};
+    readApplicationModel(out_, m.modeloTpwi.get(), m.tipoApl.get(), folders, files_,
+                         [this](int percent) { showProgress(percent); });
+    for (const QbrEntry& entry : files_.snapshot()) {
+      auto refusal = entryRefusal(entry);
+      if (!refusal) continue;
+      if (auto at = files_.find([&](const QbrEntry& e) { return e.archivo == entry.archivo; })) {
+        files_.remove(*at);
+      }
+      tell(procedureName(), *refusal, rt::Icon::kExclamation);
+    }
+    if (files_.empty()) {
+      tell(procedureName(), "Revise ubicacion del Modelo " + std::string(rtrim(m.modeloTpwi.get())),
+           rt::Icon::kInformation);
+      return;
+    }
+    controls_.show("?Button3", true);
+    controls_.show("?Button4", false);
+    reset();
+  }
+
+  // The install step: "unzip.bat" in the application's general folder, one command a listed
+  // entry in list order, started without waiting for it. Attached and started by the same full
+  // path, however long the folder.
+  void install() {
+    auto& m = module::moduleVariables();
+    if (m.modeloTpwi.blank()) {
+      tell(procedureName(), "Debe indicar modelo", rt::Icon::kInformation);
+      window().control("?GLO:MODELOTPWI").focus();
+      return;
+    }
+    controls_.disableAll();
+    std::string batchPath = std::string(rtrim(m.pathCia.get())) + "unzip.bat";
+    suite::values().gloOuput.set(batchPath);
+    std::string zipFolder = m.pathEmp.get();
+    // The folder may have been changed since the verify step; then no command is written.
+    if (auto refusal = zipFolderRefusal(zipFolder)) {
+      tell(procedureName(), *refusal, rt::Icon::kExclamation);
+    }
+    // Failures of the batch file itself are not examined: they show in its run.
+    out_.create(batchPath);
+    showProgress(0);
+    std::vector<QbrEntry> entries = files_.snapshot();
+    long long done = 0;
+    long long commands = 0;
+    for (const QbrEntry& entry : entries) {
+      showProgress(progressPercent(++done, static_cast<long long>(entries.size())));
+      if (auto command = unzipCommand(entry, zipFolder)) {
+        out_.writeLine(*command);
+        ++commands;
+      }
+    }
+    out_.close();
+    if (commands == 0) {
+      tell(procedureName(), "Instalacion no realizada ", rt::Icon::kQuestion);
+      endProcedure();
+    }
+    launcher().start(batchPath);
+    showProgress(0);
+    controls_.restoreEnabled();
+    writeSettings();
+    applyLayout();
+    files_.clear();
+    reset();
+  }
+
   rt::TextVariable pathDll_{60};
   rt::TextVariable pathDatos_{60};
   FileList files_;
@@ -79,6 +241,8 @@ class ApplicationInstallation : public frame::FramedWindow {
       files_,
       {[](const QbrEntry& e) { return e.archivo; }, [](const QbrEntry& e) { return e.ubicacion; },
        [](const QbrEntry& e) { return e.funcion; }}};
+  TextFile out_;
+  AssistantControls controls_{window()};
 };
 
 }  // namespace

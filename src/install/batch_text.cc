@@ -24,6 +24,8 @@ std::optional<char> commandCharacter(std::string_view text) {
 
 std::string describeCommandCharacter(char c) {
   if (c == '\r' || c == '\n') return "salto de línea";
+  // A message box starts a new line at "|": the character is named, not shown.
+  if (c == '|') return "barra vertical";
   return std::string("\"") + c + "\"";
 }
 

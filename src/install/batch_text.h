@@ -14,7 +14,7 @@ namespace tavo::install {
 // The first character of `text` that the command interpreter would take as its own, or nothing.
 std::optional<char> commandCharacter(std::string_view text);
 
-// How the character is named in a message to the user ("&", "salto de línea").
+// How the character is named in a message to the user ("&", "salto de línea", "barra vertical").
 std::string describeCommandCharacter(char c);
 
 }  // namespace tavo::install

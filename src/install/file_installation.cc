@@ -1,14 +1,33 @@
 // TAVO:INSTARH, the file installation assistant: records where each of the suite's data files
 // lives, for the current company and application, in the registry of installed files.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "frame/framed_window.h"
+#include "install/assistant_window.h"
 #include "install/file_list.h"
+#include "install/model_reader.h"
+#include "install/progress.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
+#include "module/vervrf.h"
+#include "platform/fixed_text.h"
+#include "platform/text_file.h"
+#include "settings/settings.h"
+#include "store/file.h"
+#include "store/records.h"
+#include "suite/registry.h"
 #include "suite/shared_values.h"
+#include "suite/siblings.h"
 
 namespace tavo::install {
 
 namespace {
+
+constexpr std::size_t kLocationWidth = 60;           // QBR:UBICACION
+constexpr std::size_t kRegistryNameWidth = 5;        // ARH:ARCHIVO
+constexpr std::size_t kRegistryLocationWidth = 192;  // ARH:UBICACION
 
 const rt::WindowDef& fileInstallationWindow() {
   static const rt::WindowDef def = {
@@ -69,13 +88,197 @@ class FileInstallation : public frame::FramedWindow {
  protected:
   void beforeOpen() override { cancelWith("?Close"); }
 
+  int ask() override {
+    auto& m = module::moduleVariables();
+    controls_.noteSecurityHidden();
+    files_.clear();
+    m.tipoArh.set("Automatica");
+    settings::FileInstallationSettings stored = settings::readFileInstallationSettings();
+    m.modeloTpwi.set(stored.model);
+    m.pathSyf.set(stored.systemFolder);
+    m.pathEmp.set(stored.companyFolder);
+    m.pathCia.set(stored.generalFolder);
+    pathClarion_.set(stored.clarionFolder);
+    pathDll_.set(stored.libraryFolder);
+    applyLayout();
+    return suite::WindowManager::ask();
+  }
+
+  int takeAccepted(const rt::Event& event) override {
+    int result = FramedWindow::takeAccepted(event);
+    if (result != suite::kLevelBenign) return result;
+    if (is(event, "?GLO:TIPOARH")) {
+      suite::values().gloPathdll.set(pathDll_.get());
+      applyLayout();
+    } else if (is(event, "?GLO:MODELOTPWI")) {
+      applyLayout();
+      reset();
+    } else if (is(event, "?LookupFile")) {
+      lookUpModel();
+    } else if (is(event, "?Button4")) {
+      verify();
+    } else if (is(event, "?Button3")) {
+      if (sameName(module::moduleVariables().tipoArh.get(), "Manual")) {
+        suite::TUSBE_BRWARH();
+      } else {
+        install();
+      }
+    } else if (is(event, "?Button5")) {
+      update();
+      controls_.show("?Button3", false);
+      controls_.show("?Button4", true);
+      reset();
+    }
+    return result;
+  }
+
  private:
+  bool is(const rt::Event& event, std::string_view control) {
+    return event.control == window().control(control).index();
+  }
+
+  // Any type but "Manual" is laid out for the automatic installation.
+  void applyLayout() {
+    bool automatic = !sameName(module::moduleVariables().tipoArh.get(), "Manual");
+    controls_.show("?Button4", automatic);
+    controls_.show("?Button3", !automatic);
+    for (std::string_view control : {"?GLO:MODELOTPWI:Prompt", "?GLO:MODELOTPWI", "?LookupFile",
+                                     "?QBR", "?Group1", "?GLO:TREG"}) {
+      controls_.show(control, automatic);
+    }
+  }
+
+  void showProgress(int percent) {
+    suite::values().gloTreg.set(percent);
+    window().display();
+  }
+
+  std::string modelPath() const {
+    return std::string(rtrim(module::moduleVariables().modeloTpwi.get()));
+  }
+
+  void lookUpModel() {
+    update();
+    // A cancelled dialog leaves the model as it was.
+    if (auto chosen = askModelPath(procedureName())) {
+      module::moduleVariables().modeloTpwi.set(*chosen);
+    }
+    applyLayout();
+    reset();
+  }
+
+  // The verify step: the model's files, then the registered files of the current company and
+  // application that the model does not name and that lie elsewhere than their default folder.
+  void verify() {
+    auto& m = module::moduleVariables();
+    update();
+    controls_.show("?Button3", true);
+    controls_.show("?Button4", false);
+    FileModelFolders folders{m.pathCia.get(), pathDll_.get(), m.pathSyf.get(), m.pathEmp.get(),
+                             pathClarion_.get()};
+    std::size_t linesRead =
+        readFileModel(out_, m.modeloTpwi.get(), folders, module::usesClarionDriver, files_,
+                      [this](int percent) { showProgress(percent); });
+    if (linesRead == 0) {
+      tell(procedureName(), "Revise ubicacion del Modelo " + modelPath(), rt::Icon::kInformation);
+    }
+    addRegisteredFiles();
+  }
+
+  void addRegisteredFiles() {
+    auto& v = suite::values();
+    std::string company(rtrim(v.gloCompania.get()));
+    std::string application(rtrim(v.gloAplicacion.get()));
+    std::string general(rtrim(module::moduleVariables().pathCia.get()));
+    std::string clarion(rtrim(pathClarion_.get()));
+    showProgress(0);
+    store::File<store::ArhRecord> arh;
+    long long total = arh.records();
+    long long done = 0;
+    store::ArhRecord from;
+    from.compania = company;
+    from.aplicacion = application;
+    arh.set(from);
+    for (store::ArhRecord record; arh.next(record);) {
+      if (!sameName(record.compania, company) || !sameName(record.aplicacion, application)) break;
+      showProgress(progressPercent(++done, total));
+      std::string name(rtrim(record.archivo));
+      bool byFolderAndName = module::usesClarionDriver(upper(name));
+      std::string listed = lower(name);
+      if (files_.find([&](const QbrEntry& e) { return e.archivo == listed; })) continue;
+      std::string location = fit(byFolderAndName ? clarion + listed : general, kLocationWidth);
+      if (std::string_view(rtrim(record.ubicacion)) != location) {
+        QbrEntry entry;
+        entry.archivo = listed;
+        entry.ubicacion = location;
+        files_.insertSorted(std::move(entry), byName);
+      }
+    }
+    showProgress(0);
+  }
+
+  // The install step: every listed location into the registry, then the suite reloads it.
+  void install() {
+    auto& m = module::moduleVariables();
+    if (m.modeloTpwi.blank()) {
+      tell(procedureName(), "Debe indicar modelo", rt::Icon::kInformation);
+      window().control("?GLO:MODELOTPWI").focus();
+      return;
+    }
+    controls_.disableAll();
+    showProgress(0);
+    if (files_.empty()) {
+      tell(procedureName(), "Archivos no instalados " + modelPath(), rt::Icon::kQuestion);
+    } else {
+      writeRegistry();
+    }
+    suite::LEERARH();
+    files_.clear();
+    showProgress(0);
+    controls_.restoreEnabled();
+    settings::writeFileInstallationSettings({m.modeloTpwi.get(), m.pathSyf.get(), m.pathEmp.get(),
+                                             m.pathCia.get(), pathClarion_.get(), pathDll_.get()});
+    files_.clear();
+    m.tipoArh.set("Manual");
+    applyLayout();
+    reset();
+  }
+
+  // A record is added for a file the registry does not hold, and rewritten when its location
+  // differs from the listed one, in upper case; a refused write is passed over.
+  void writeRegistry() {
+    auto& v = suite::values();
+    std::string company(rtrim(v.gloCompania.get()));
+    std::string application(rtrim(v.gloAplicacion.get()));
+    std::vector<QbrEntry> entries = files_.snapshot();
+    store::File<store::ArhRecord> arh;
+    long long done = 0;
+    for (const QbrEntry& entry : entries) {
+      showProgress(progressPercent(++done, static_cast<long long>(entries.size())));
+      store::ArhRecord record;
+      record.compania = company;
+      record.aplicacion = application;
+      record.archivo = fit(upper(rtrim(entry.archivo)), kRegistryNameWidth);
+      std::string location = fit(entry.ubicacion, kRegistryLocationWidth);
+      if (arh.fetch(record) != store::Status::kOk) {
+        record.ubicacion = location;
+        arh.add(record);
+      } else if (upper(rtrim(record.ubicacion)) != upper(location)) {
+        // The fetch matched the key exactly: only the location changes.
+        record.ubicacion = location;
+        arh.put(record);
+      }
+    }
+  }
+
   rt::TextVariable pathDll_{60};
   rt::TextVariable pathClarion_{60};
   FileList files_;
   rt::ListAdapter<QbrEntry> view_{
       files_,
       {[](const QbrEntry& e) { return e.archivo; }, [](const QbrEntry& e) { return e.ubicacion; }}};
+  TextFile out_;
+  AssistantControls controls_{window()};
 };
 
 }  // namespace

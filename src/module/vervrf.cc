@@ -1,5 +1,7 @@
 // O_VERVRF: is the registered data file declared with the "CLARION" driver? Callable from any
 // window's thread at once: each call works on its own thread's connection.
+#include "module/vervrf.h"
+
 #include <string>
 
 #include "module/exports.h"

@@ -1,0 +1,60 @@
+#include "install/assistant_window.h"
+
+#include "runtime/runtime.h"
+#include "suite/select_file_class.h"
+
+namespace tavo::install {
+
+std::optional<std::string> askModelPath(const std::string& procedure) {
+  suite::SelectFileClass dialog;
+  dialog.init("Buscar Modelo", /*restoreFolder=*/true);
+  dialog.setMask("Modelos", "arch*.mdl");
+  dialog.addMask("Todos los Modelos", "*.mdl");
+  return dialog.ask(procedure);
+}
+
+void tell(const std::string& procedure, std::string text, rt::Icon icon) {
+  rt::MessageRequest message;
+  message.text = std::move(text);
+  message.icon = icon;
+  message.buttons = {rt::Button::kOk};
+  message.defaultButton = rt::Button::kOk;
+  message.procedure = procedure;
+  rt::Runtime::message(std::move(message));
+}
+
+void AssistantControls::noteSecurityHidden() {
+  securityHidden_.assign(window_.controlCount(), false);
+  for (std::size_t i = 0; i < securityHidden_.size(); ++i) {
+    securityHidden_[i] = !rt::ControlRef(window_, static_cast<int>(i)).visible();
+  }
+}
+
+void AssistantControls::show(std::string_view control, bool shown) {
+  rt::ControlRef ref = window_.control(control);
+  auto index = static_cast<std::size_t>(ref.index());
+  if (!shown) {
+    ref.hide();
+  } else if (index >= securityHidden_.size() || !securityHidden_[index]) {
+    ref.unhide();
+  }
+}
+
+void AssistantControls::disableAll() {
+  enabled_.assign(window_.controlCount(), true);
+  for (std::size_t i = 0; i < enabled_.size(); ++i) {
+    rt::ControlRef ref(window_, static_cast<int>(i));
+    enabled_[i] = ref.enabled();
+    ref.disable();
+  }
+}
+
+void AssistantControls::restoreEnabled() {
+  for (std::size_t i = 0; i < enabled_.size(); ++i) {
+    rt::ControlRef ref(window_, static_cast<int>(i));
+    if (enabled_[i]) ref.enable();
+  }
+  enabled_.clear();
+}
+
+}  // namespace tavo::install
