@@ -1,9 +1,26 @@
 // TAVO:CONVOTROS, the data-file tools: lists the company's registered files stored in the
 // "CLARION" format, and writes and starts the batch file of utility commands for the chosen ones.
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "filetools/batch_commands.h"
+#include "filetools/progress.h"
 #include "frame/framed_window.h"
+#include "install/batch_text.h"
 #include "install/file_list.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
+#include "module/vervrf.h"
+#include "platform/fixed_text.h"
+#include "platform/launcher.h"
+#include "platform/text_file.h"
+#include "runtime/runtime.h"
+#include "settings/settings.h"
+#include "store/file.h"
+#include "store/records.h"
+#include "suite/select_file_class.h"
 #include "suite/shared_values.h"
 
 namespace tavo::filetools {
@@ -39,6 +56,8 @@ const rt::WindowDef& dataFileToolsWindow() {
   return def;
 }
 
+enum class RunMode { kAll, kMarkedOnly };
+
 class DataFileTools : public frame::FramedWindow {
  public:
   DataFileTools() : FramedWindow(frame::procedureInfo("TAVO:CONVOTROS"), dataFileToolsWindow()) {
@@ -53,14 +72,171 @@ class DataFileTools : public frame::FramedWindow {
   }
 
  protected:
-  void beforeOpen() override { cancelWith("?Close"); }
+  void beforeOpen() override {
+    cancelWith("?Close");
+    registry_.emplace();
+  }
+
+  int ask() override {
+    auto& m = module::moduleVariables();
+    m.pthFiles.set(settings::readDataFileListPath());
+    m.claseM.set("Convertir Estructura");
+    buildList();
+    if (files_.empty()) {
+      tell("Cola de archivos no creada", "Revise Archivos del Sistema", rt::Icon::kQuestion);
+      return suite::kLevelBenign;
+    }
+    reset();
+    return suite::WindowManager::ask();
+  }
+
+  int takeAccepted(const rt::Event& event) override {
+    int result = FramedWindow::takeAccepted(event);
+    if (result != suite::kLevelBenign) return result;
+    if (is(event, "?LookupFile")) {
+      chooseStructureSource();
+    } else if (is(event, "?Button1")) {
+      update();
+      files_.forEach([](install::QbrEntry& e) { e.marca = 0; });
+      reset();
+    } else if (is(event, "?Button2")) {
+      update();
+      files_.forEach(
+          [](install::QbrEntry& e) { e.marca = static_cast<std::uint8_t>(std::abs(e.marca - 1)); });
+      reset();
+    } else if (is(event, "?Button3") || is(event, "?Button4")) {
+      update();
+      runBatch(is(event, "?Button3") ? RunMode::kMarkedOnly : RunMode::kAll);
+      suite::values().gloTreg.set(0);
+      reset();
+    }
+    return result;
+  }
+
+  // Whatever the response; not on the early end of a run that wrote nothing.
+  void closing() override {
+    registry_.reset();
+    settings::writeDataFileListPath(module::moduleVariables().pthFiles.get());
+  }
 
  private:
+  bool is(const rt::Event& event, const char* control) {
+    return event.control == window().control(control).index();
+  }
+
+  void tell(std::string text, std::string caption, rt::Icon icon) {
+    rt::MessageRequest request;
+    request.text = std::move(text);
+    request.caption = std::move(caption);
+    request.icon = icon;
+    request.procedure = procedureName();
+    rt::Runtime::message(std::move(request));
+  }
+
+  // The registry's files of the current company and application declared with the "CLARION"
+  // driver, in the registry's key order. GLO:PTHTAO counts as it stands now, for the whole list.
+  void buildList() {
+    auto& v = suite::values();
+    files_.clear();
+    const std::string company = upper(rtrim(v.gloCompania.get()));
+    const std::string application = upper(rtrim(v.gloAplicacion.get()));
+    const std::string inputFolder(rtrim(module::moduleVariables().pthTao.get()));
+    Progress progress(window(), registry_->records());
+    store::ArhRecord from;
+    from.compania = company;
+    from.aplicacion = application;
+    registry_->set(from);
+    for (store::ArhRecord arh; registry_->next(arh);) {
+      progress.step();
+      if (upper(rtrim(arh.compania)) != company || upper(rtrim(arh.aplicacion)) != application) {
+        break;
+      }
+      const std::string name(rtrim(arh.archivo));
+      if (!module::usesClarionDriver(upper(name))) continue;
+      const std::string location(rtrim(arh.ubicacion));
+      // Every entry starts unmarked, whatever the list held before.
+      install::QbrEntry entry;
+      entry.archivo = fit(arh.archivo, 16);
+      entry.ubicacion =
+          fit(inputFolder.empty() ? location + ".dat" : inputFolder + name + ".dat", 60);
+      entry.ouput = fit(location + ".dat", 60);
+      entry.path = fit(location, 120);
+      files_.append(std::move(entry));
+    }
+    progress.finish();
+  }
+
+  void chooseStructureSource() {
+    update();
+    suite::SelectFileClass dialog;
+    dialog.init("Buscar Archivo");
+    dialog.setMask("O_files.cla", "*.cla");
+    if (auto chosen = dialog.ask(procedureName())) {
+      module::moduleVariables().pthFiles.set(*chosen);
+    }
+    reset();
+  }
+
+  // Writes the batch file of the process type for every entry, or for the marked ones (whose
+  // marks it clears), and starts it. The file is written and started under its whole path. When
+  // no entry went in, the procedure ends at once: its closing step does not run.
+  void runBatch(RunMode mode) {
+    auto& v = suite::values();
+    auto& m = module::moduleVariables();
+    const std::string type = m.claseM.get();
+    const std::string source = m.pthFiles.get();
+    const std::string batchPath = std::string(rtrim(v.gloPathdll.get())) + batchFileName(type);
+    v.gloOuput.set(batchPath);
+    TextFile batch;
+    batch.create(batchPath);
+    long long written = 0;
+    bool sourceReported = false;
+    const std::size_t toDo = files_.count();
+    Progress progress(window(), static_cast<long long>(toDo));
+    for (std::size_t position = 1; position <= toDo; ++position) {
+      auto entry = files_.get(position);
+      progress.step();
+      if (!entry || (mode == RunMode::kMarkedOnly && entry->marca != 1)) continue;
+      if (auto unsafe = unsafeValue(type, *entry, source)) {
+        if (!unsafe->structureSource || !sourceReported) reportLeftOut(*entry, *unsafe);
+        sourceReported = sourceReported || unsafe->structureSource;
+        continue;
+      }
+      for (const auto& line : batchLines(type, *entry, source)) batch.writeLine(line);
+      ++written;
+      if (mode == RunMode::kMarkedOnly) {
+        entry->marca = 0;
+        files_.put(position, std::move(*entry));
+      }
+    }
+    batch.close();
+    if (written == 0) {
+      tell("Conversion no realizada ", "", rt::Icon::kQuestion);
+      endProcedure();
+    }
+    launcher().start(batchPath);
+    progress.finish();
+  }
+
+  // An entry left out of the batch file: a value of it (or the structure source, said once for
+  // the whole run) would make its command line do something else.
+  void reportLeftOut(const install::QbrEntry& entry, const UnsafeValue& unsafe) {
+    std::string what = unsafe.structureSource
+                           ? "No se procesa ningún archivo: la ubicación de O_files.cla "
+                           : "No se procesa el archivo " + std::string(rtrim(entry.archivo)) + ": ";
+    tell(what + unsafe.value + " contiene el carácter " +
+             install::describeCommandCharacter(unsafe.character),
+         "", rt::Icon::kExclamation);
+  }
+
   install::FileList files_;
   rt::ListAdapter<install::QbrEntry> view_{
       files_,
       {[](const install::QbrEntry& e) { return e.archivo; },
        [](const install::QbrEntry& e) { return e.ubicacion; }}};
+  // The registry ARH, open from the opening step to the closing step; an early end releases it
+  // with the window.
+  std::optional<store::File<store::ArhRecord>> registry_;
 };
 
 }  // namespace

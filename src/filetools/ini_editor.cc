@@ -1,8 +1,26 @@
 // TAVO:BRWINI and TAVO:FRMINI, the installation INI editor: the file's lines in a list, and the
 // form that adds, changes or deletes one line.
+//
+// The list is the suite's GLO:QTX, which holds the lines the user edits; the comment lines stay
+// with the editor (ini_comments.h) and go back at their places when the file is written. Lines
+// are never cut, on reading or on writing; only what is typed in the form is limited to the
+// width of QTX:LINE.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filetools/ini_comments.h"
+#include "filetools/progress.h"
 #include "frame/framed_window.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
+#include "platform/fixed_text.h"
+#include "platform/text_file.h"
+#include "runtime/runtime.h"
+#include "settings/settings.h"
+#include "store/file.h"
+#include "store/records.h"
+#include "suite/select_file_class.h"
 #include "suite/shared_values.h"
 
 namespace tavo::filetools {
@@ -46,14 +64,38 @@ const rt::WindowDef& iniFormWindow() {
   return def;
 }
 
+// Between the editor and the form it runs on its own thread: the entry of GLO:QTX the editor
+// fetched last (the form's current entry, and its whole line), and what the form did to the list.
+struct FormStep {
+  enum class Did { kNothing, kAppended, kChanged, kRemoved };
+  std::size_t current = 0;  // from 1; 0 for none
+  std::string fetched;
+  Did did = Did::kNothing;
+};
+
+FormStep& formStep() {
+  thread_local FormStep step;
+  return step;
+}
+
 struct LineView : rt::ListSource {
   std::size_t rowCount() const override { return suite::values().gloQtx.count(); }
   std::string cell(std::size_t row, std::size_t) const override {
-    auto entry = suite::values().gloQtx.get(row + 1);
-    return entry ? entry->line : std::string();
+    std::string line;
+    suite::values().gloQtx.read(row + 1, [&](const suite::QtxEntry& e) { line = e.line; });
+    return line;
   }
   unsigned long long version() const override { return suite::values().gloQtx.version(); }
 };
+
+void say(std::string text, std::string caption, rt::Icon icon, const std::string& procedure) {
+  rt::MessageRequest request;
+  request.text = std::move(text);
+  request.caption = std::move(caption);
+  request.icon = icon;
+  request.procedure = procedure;
+  rt::Runtime::message(std::move(request));
+}
 
 class IniBrowse : public frame::FramedWindow {
  public:
@@ -64,10 +106,138 @@ class IniBrowse : public frame::FramedWindow {
   }
 
  protected:
-  void beforeOpen() override { cancelWith("?Close"); }
+  void beforeOpen() override {
+    cancelWith("?Close");
+    registry_.emplace();
+  }
+
+  int ask() override {
+    module::moduleVariables().pthFiles.set(settings::defaultInstallationIniPath());
+    load();
+    return suite::WindowManager::ask();
+  }
+
+  int takeAccepted(const rt::Event& event) override {
+    int result = FramedWindow::takeAccepted(event);
+    if (result != suite::kLevelBenign) return result;
+    if (is(event, "?LookupFile")) {
+      chooseFile();
+    } else if (is(event, "?Button5")) {
+      update();
+      runForm(suite::kInsertRecord);
+      reset();
+    } else if (is(event, "?Button1") || is(event, "?Button6")) {
+      // With no row selected there is no line to change or delete.
+      if (!fetchSelected()) return result;
+      update();
+      runForm(is(event, "?Button1") ? suite::kChangeRecord : suite::kDeleteRecord);
+      reset();
+    } else if (is(event, "?Button2")) {
+      update();
+      if (suite::values().gloQtx.empty()) {
+        say("Cola de archivos no creada", "", rt::Icon::kQuestion, procedureName());
+        window().control("?GLO:PTHFILES").focus();
+        return suite::kLevelNotify;
+      }
+      write();
+      reset();
+      postClose();
+    }
+    return result;
+  }
+
+  void closing() override { registry_.reset(); }
 
  private:
+  bool is(const rt::Event& event, const char* control) {
+    return event.control == window().control(control).index();
+  }
+
+  void chooseFile() {
+    update();
+    suite::SelectFileClass dialog;
+    dialog.init("Buscar Archivo");
+    dialog.setMask("Zul.Ini", "*.ini");
+    auto chosen = dialog.ask(procedureName());
+    if (!chosen) return;
+    module::moduleVariables().pthFiles.set(*chosen);
+    reset();
+    load();
+    reset();
+  }
+
+  // Reads the file GLO:PTHFILES names into the list, its comments aside; a file that cannot be
+  // opened gives an empty list. The file is the one "Aceptar Cambios" writes, whatever becomes
+  // of GLO:PTHFILES and GLO:OUPUT meanwhile.
+  void load() {
+    auto& v = suite::values();
+    v.gloQtx.clear();
+    comments_.clear();
+    loadedPath_ = rtrim(module::moduleVariables().pthFiles.get());
+    v.gloOuput.set(loadedPath_);
+    TextFile file;
+    bool opened = file.open(loadedPath_);
+    Progress progress(window(), opened ? file.size() / 260 : 0);
+    std::optional<std::string> last;
+    for (std::string line; opened && file.readLine(line);) {
+      progress.step();
+      if (IniComments::isComment(line)) {
+        comments_.comment(std::move(line));
+        continue;
+      }
+      comments_.editable();
+      last = rtrim(line);
+      v.gloQtx.append({*last});
+    }
+    file.close();
+    // The buffer holds the line loaded last, as the form finds it on an insert.
+    if (last) v.qtxLine.set(*last);
+    progress.finish();
+  }
+
+  // Replaces the loaded file, atomically, by the list's lines and the comments at their places.
+  void write() {
+    auto& v = suite::values();
+    v.gloOuput.set(loadedPath_);
+    std::vector<std::string> editable;
+    for (const auto& entry : v.gloQtx.snapshot()) editable.emplace_back(rtrim(entry.line));
+    const std::vector<std::string> lines = comments_.join(editable);
+    TextFile file;
+    file.create(loadedPath_);
+    Progress progress(window(), static_cast<long long>(lines.size()));
+    for (const auto& line : lines) {
+      progress.step();
+      file.writeLine(line);
+    }
+    file.close();
+    progress.finish();
+  }
+
+  bool fetchSelected() {
+    const int row = window().control("?GLO:QTX").selectedRow();
+    auto entry = row > 0 ? suite::values().gloQtx.get(static_cast<std::size_t>(row)) : std::nullopt;
+    if (!entry) return false;
+    suite::values().qtxLine.set(entry->line);
+    FormStep& step = formStep();
+    step.current = static_cast<std::size_t>(row);
+    step.fetched = entry->line;
+    return true;
+  }
+
+  void runForm(int request) {
+    FormStep& step = formStep();
+    step.did = FormStep::Did::kNothing;
+    suite::globalRequest() = request;
+    TAVO_FRMINI();
+    if (step.did == FormStep::Did::kRemoved) comments_.removed(step.current);
+    if (step.did == FormStep::Did::kAppended) comments_.appended();
+  }
+
   LineView lines_;
+  IniComments comments_;
+  std::string loadedPath_;
+  // The registry ARH, open from the opening step to the closing step, never read.
+  std::optional<store::File<store::ArhRecord>> registry_;
 };
 
 class IniForm : public frame::FramedWindow {
@@ -79,6 +249,47 @@ class IniForm : public frame::FramedWindow {
 
  protected:
   void beforeOpen() override { cancelWith("?Close"); }
+
+  // A delete is only a question; its window never takes an event.
+  int ask() override {
+    if (request != suite::kDeleteRecord) return suite::WindowManager::ask();
+    auto& v = suite::values();
+    rt::MessageRequest question;
+    question.text = "Borra Registir - Continua?";
+    question.caption = rtrim(v.qtxLine.get());
+    question.icon = rt::Icon::kExclamation;
+    question.buttons = {rt::Button::kOk, rt::Button::kNo};
+    question.defaultButton = rt::Button::kOk;
+    question.procedure = procedureName();
+    FormStep& step = formStep();
+    if (rt::Runtime::message(std::move(question)) == rt::Button::kOk &&
+        v.gloQtx.remove(step.current)) {
+      step.did = FormStep::Did::kRemoved;
+      response = suite::kRequestCompleted;
+    }
+    return suite::kLevelBenign;
+  }
+
+  int takeAccepted(const rt::Event& event) override {
+    int result = FramedWindow::takeAccepted(event);
+    if (result != suite::kLevelBenign) return result;
+    if (event.control != window().control("?Button2").index()) return result;
+    update();
+    auto& v = suite::values();
+    FormStep& step = formStep();
+    std::string typed = v.qtxLine.get();
+    if (request == suite::kChangeRecord) {
+      // A line longer than the entry comes back whole when the user left it as shown.
+      std::string line = fit(step.fetched, v.qtxLine.width()) == typed ? step.fetched : typed;
+      if (v.gloQtx.put(step.current, {std::move(line)})) step.did = FormStep::Did::kChanged;
+    } else if (request == suite::kInsertRecord) {
+      v.gloQtx.append({std::move(typed)});
+      step.did = FormStep::Did::kAppended;
+    }
+    response = suite::kRequestCompleted;
+    postClose();
+    return result;
+  }
 };
 
 }  // namespace

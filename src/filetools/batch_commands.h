@@ -1,0 +1,40 @@
+// The batch file of the data-file utilities: which file a process type writes, and the command
+// lines one data file of the list gives. The lines follow the utilities' own syntax, paths
+// unquoted; a value holding a character the command interpreter takes as its own never goes in
+// (see unsafeValue).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "install/file_list.h"
+
+namespace tavo::filetools {
+
+// The batch file's name for a process type (GLO:CLASE_M), compared ignoring case and trailing
+// blanks: "filcfil.bat", "fildel.bat", "filcsrt.bat", "filcCVT.bat", or "filcscn.bat" for
+// "Visualizar" and every other value.
+std::string batchFileName(std::string_view processType);
+
+// The lines of one entry for the process type, in order, each value without its trailing blanks:
+// U the input file QBR:UBICACION, O the output file QBR:OUPUT, P the path QBR:PATH, N the name
+// QBR:ARCHIVO, and S the structure source `structureSource` (GLO:PTHFILES). Lines are never cut.
+std::vector<std::string> batchLines(std::string_view processType, const install::QbrEntry& entry,
+                                    std::string_view structureSource);
+
+// A value that the entry's lines would carry, holding a command character.
+struct UnsafeValue {
+  std::string value;     // without trailing blanks
+  char character;        // the first command character in it
+  bool structureSource;  // the value is S, shared by every entry, rather than the entry's own
+};
+
+// The first value the process type's lines would take from the entry (or S) that holds a command
+// character, in the order the lines use them; nothing when every value may go in as it stands.
+// Values the type's lines do not use are not looked at.
+std::optional<UnsafeValue> unsafeValue(std::string_view processType, const install::QbrEntry& entry,
+                                       std::string_view structureSource);
+
+}  // namespace tavo::filetools
