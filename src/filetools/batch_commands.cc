@@ -97,12 +97,15 @@ std::vector<std::string> batchLines(std::string_view processType, const install:
 
 std::optional<UnsafeValue> unsafeValue(std::string_view processType, const install::QbrEntry& entry,
                                        std::string_view structureSource) {
-  for (const Line& line : typeOf(processType).lines) {
-    for (const Piece& piece : line) {
-      if (piece.value == Value::kNone) continue;
-      std::string_view value = valueOf(piece.value, entry, structureSource);
-      if (auto c = install::commandCharacter(value)) {
-        return UnsafeValue{std::string(value), *c, piece.value == Value::kSource};
+  // S first: it is the same for every entry, and said once for a whole run.
+  for (bool shared : {true, false}) {
+    for (const Line& line : typeOf(processType).lines) {
+      for (const Piece& piece : line) {
+        if (piece.value == Value::kNone || (piece.value == Value::kSource) != shared) continue;
+        std::string_view value = valueOf(piece.value, entry, structureSource);
+        if (auto c = install::commandCharacter(value)) {
+          return UnsafeValue{std::string(value), *c, shared};
+        }
       }
     }
   }

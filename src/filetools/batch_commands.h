@@ -31,9 +31,10 @@ struct UnsafeValue {
   bool structureSource;  // the value is S, shared by every entry, rather than the entry's own
 };
 
-// The first value the process type's lines would take from the entry (or S) that holds a command
-// character, in the order the lines use them; nothing when every value may go in as it stands.
-// Values the type's lines do not use are not looked at.
+// The first value the process type's lines would take that holds a command character: S when
+// the lines take it and it holds one, else the first of the entry's own values in the order the
+// lines use them; nothing when every value may go in as it stands. Values the type's lines do not
+// use are not looked at.
 std::optional<UnsafeValue> unsafeValue(std::string_view processType, const install::QbrEntry& entry,
                                        std::string_view structureSource);
 

@@ -86,7 +86,8 @@ TEST(BatchCommands, OnlyTheValuesATypeUsesAreCheckedForCommandCharacters) {
   EXPECT_EQ(deleting->value, "C:\\A&B\\CUE");
   EXPECT_EQ(deleting->character, '&');
   EXPECT_FALSE(deleting->structureSource);
-  // The structure line takes S before the name and the path.
+  // S comes first, even though the line takes the input file before it.
+  e.ubicacion = "C:\\A^B\\CUE.dat";
   auto converting = unsafeValue("Convertir Estructura", e, "C:\\100%\\O_files.cla");
   ASSERT_TRUE(converting);
   EXPECT_EQ(converting->character, '%');
