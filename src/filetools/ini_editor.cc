@@ -65,9 +65,10 @@ const rt::WindowDef& iniFormWindow() {
 }
 
 // Between the editor and the form it runs on its own thread: the entry of GLO:QTX the editor
-// fetched last (the form's current entry, and its whole line), and what the form did to the list.
+// fetched last (the form's current entry, and its whole line), and whether the form added or
+// removed a line, which moves the comments the editor keeps.
 struct FormStep {
-  enum class Did { kNothing, kAppended, kChanged, kRemoved };
+  enum class Did { kNothing, kAppended, kRemoved };
   std::size_t current = 0;  // from 1; 0 for none
   std::string fetched;
   Did did = Did::kNothing;
@@ -281,7 +282,7 @@ class IniForm : public frame::FramedWindow {
     if (request == suite::kChangeRecord) {
       // A line longer than the entry comes back whole when the user left it as shown.
       std::string line = fit(step.fetched, v.qtxLine.width()) == typed ? step.fetched : typed;
-      if (v.gloQtx.put(step.current, {std::move(line)})) step.did = FormStep::Did::kChanged;
+      v.gloQtx.put(step.current, {std::move(line)});
     } else if (request == suite::kInsertRecord) {
       v.gloQtx.append({std::move(typed)});
       step.did = FormStep::Did::kAppended;
