@@ -195,13 +195,14 @@ TEST_F(DataFileTools, AValueHoldingACommandCharacterKeepsItsEntryOutOfTheBatchFi
                                         "if exist C:\\DAT\\CUE.dat Del C:\\DAT\\CUE.k*"}));
   auto messages = r.lines("message ");
   ASSERT_EQ(messages.size(), 3u) << r.transcript;
-  EXPECT_EQ(messages[0],
-            "message \"No se procesa el archivo BDG: C:\\A&B\\BDG.dat contiene el carácter "
-            "\\\"&\\\"\" caption \"\" icon exclamation buttons OK -> OK");
+  EXPECT_EQ(
+      messages[0],
+      "message \"No se procesará BDG: su ubicación C:\\A&B\\BDG.dat lleva \\\"&\\\", que el "
+      "intérprete de órdenes toma como propio\" caption \"\" icon exclamation buttons OK -> OK");
   EXPECT_EQ(messages[1],
-            "message \"No se procesa ningún archivo: la ubicación de O_files.cla "
-            "C:\\100%\\O_files.cla contiene el carácter \\\"%\\\"\" caption \"\" icon "
-            "exclamation buttons OK -> OK");
+            "message \"La Ubicacion O_files.cla C:\\100%\\O_files.cla lleva \\\"%\\\", que el "
+            "intérprete de órdenes toma como propio: no se procesará ningún archivo\" caption \"\" "
+            "icon exclamation buttons OK -> OK");
   EXPECT_EQ(messages[2],
             "message \"Conversion no realizada \" caption \"\" icon question buttons OK -> OK");
   EXPECT_TRUE(r.has("row 2 \"BDG\" \"C:\\A&B\\BDG.dat\" marked")) << r.transcript;

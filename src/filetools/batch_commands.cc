@@ -104,7 +104,11 @@ std::optional<UnsafeValue> unsafeValue(std::string_view processType, const insta
         if (piece.value == Value::kNone || (piece.value == Value::kSource) != shared) continue;
         std::string_view value = valueOf(piece.value, entry, structureSource);
         if (auto c = install::commandCharacter(value)) {
-          return UnsafeValue{std::string(value), *c, shared};
+          using Kind = UnsafeValue::Kind;
+          Kind kind = shared                        ? Kind::kStructureSource
+                      : piece.value == Value::kName ? Kind::kName
+                                                    : Kind::kLocation;
+          return UnsafeValue{kind, std::string(value), *c};
         }
       }
     }

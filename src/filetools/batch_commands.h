@@ -26,9 +26,14 @@ std::vector<std::string> batchLines(std::string_view processType, const install:
 
 // A value that the entry's lines would carry, holding a command character.
 struct UnsafeValue {
-  std::string value;     // without trailing blanks
-  char character;        // the first command character in it
-  bool structureSource;  // the value is S, shared by every entry, rather than the entry's own
+  enum class Kind {
+    kName,             // N
+    kLocation,         // U, O or P: the entry's files
+    kStructureSource,  // S, the same for every entry
+  };
+  Kind kind;
+  std::string value;  // without trailing blanks
+  char character;     // the first command character in it
 };
 
 // The first value the process type's lines would take that holds a command character: S when

@@ -85,13 +85,20 @@ TEST(BatchCommands, OnlyTheValuesATypeUsesAreCheckedForCommandCharacters) {
   ASSERT_TRUE(deleting);
   EXPECT_EQ(deleting->value, "C:\\A&B\\CUE");
   EXPECT_EQ(deleting->character, '&');
-  EXPECT_FALSE(deleting->structureSource);
+  EXPECT_EQ(deleting->kind, UnsafeValue::Kind::kLocation);
   // S comes first, even though the line takes the input file before it.
   e.ubicacion = "C:\\A^B\\CUE.dat";
   auto converting = unsafeValue("Convertir Estructura", e, "C:\\100%\\O_files.cla");
   ASSERT_TRUE(converting);
   EXPECT_EQ(converting->character, '%');
-  EXPECT_TRUE(converting->structureSource);
+  EXPECT_EQ(converting->kind, UnsafeValue::Kind::kStructureSource);
+  EXPECT_EQ(unsafeValue("Convertir Estructura", e, "")->kind, UnsafeValue::Kind::kLocation);
+  e.ubicacion = e.ouput = "C:\\DAT\\CUE.dat";
+  e.path = "C:\\DAT\\CUE";
+  auto naming = unsafeValue("Convertir Estructura", e, "");
+  ASSERT_TRUE(naming);
+  EXPECT_EQ(naming->kind, UnsafeValue::Kind::kName);
+  EXPECT_EQ(naming->value, "C|E");
   install::QbrEntry broken = cue();
   broken.ubicacion = "C:\\DAT\\CUE.dat\r\nformat C:";
   auto viewing = unsafeValue("Visualizar", broken, "");

@@ -198,8 +198,9 @@ class DataFileTools : public frame::FramedWindow {
       progress.step();
       if (!entry || (mode == RunMode::kMarkedOnly && entry->marca != 1)) continue;
       if (auto unsafe = unsafeValue(type, *entry, source)) {
-        if (!unsafe->structureSource || !sourceReported) reportLeftOut(*entry, *unsafe);
-        sourceReported = sourceReported || unsafe->structureSource;
+        const bool shared = unsafe->kind == UnsafeValue::Kind::kStructureSource;
+        if (!shared || !sourceReported) reportLeftOut(*entry, *unsafe);
+        sourceReported = sourceReported || shared;
         continue;
       }
       for (const auto& line : batchLines(type, *entry, source)) batch.writeLine(line);
@@ -221,12 +222,23 @@ class DataFileTools : public frame::FramedWindow {
   // An entry left out of the batch file: a value of it (or the structure source, said once for
   // the whole run) would make its command line do something else.
   void reportLeftOut(const install::QbrEntry& entry, const UnsafeValue& unsafe) {
-    std::string what = unsafe.structureSource
-                           ? "No se procesa ningún archivo: la ubicación de O_files.cla "
-                           : "No se procesa el archivo " + std::string(rtrim(entry.archivo)) + ": ";
-    tell(what + unsafe.value + " contiene el carácter " +
-             install::describeCommandCharacter(unsafe.character),
-         "", rt::Icon::kExclamation);
+    const std::string because = " lleva " + install::describeCommandCharacter(unsafe.character) +
+                                ", que el intérprete de órdenes toma como propio";
+    const std::string name(rtrim(entry.archivo));
+    std::string text;
+    switch (unsafe.kind) {
+      case UnsafeValue::Kind::kName:
+        text = "No se procesará " + name + ": su nombre" + because;
+        break;
+      case UnsafeValue::Kind::kLocation:
+        text = "No se procesará " + name + ": su ubicación " + unsafe.value + because;
+        break;
+      case UnsafeValue::Kind::kStructureSource:
+        text = "La Ubicacion O_files.cla " + unsafe.value + because +
+               ": no se procesará ningún archivo";
+        break;
+    }
+    tell(text, "", rt::Icon::kExclamation);
   }
 
   install::FileList files_;
