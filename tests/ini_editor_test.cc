@@ -75,6 +75,16 @@ TEST_F(IniEditor, FilesComeBackByteForByteWithTheirCommentsEmptyAndLongLines) {
                 "row 2 \"" + kLine300 + "\"", "row 1 \"[SECCIÓN]\"", "row 2 \"año=2026\""}));
 }
 
+TEST_F(IniEditor, AFileInUtf8IsWrittenBackInUtf8) {
+  // Characters the suite's code page lacks, and the byte-order mark, survive a save.
+  const std::string bytes =
+      "\xEF\xBB\xBF[MODELOS]\r\n!\xE2\x9C\x93 revisado\r\nNombre=\xCE\xA9mega\r\n";
+  suite.write("c/T/u.ini", bytes);
+  run("start TAVO:BRWINI\nchoose C:\\T\\u.ini\naccept ?LookupFile\naccept \"Aceptar Cambios\"\n"
+      "wait\n");
+  EXPECT_EQ(suite.readOnC("C:\\T\\u.ini"), bytes);
+}
+
 TEST_F(IniEditor, EachActionLeavesTheCommentsAtTheirPlaces) {
   struct Case {
     const char* what;

@@ -178,6 +178,9 @@ class IniBrowse : public frame::FramedWindow {
     v.gloOuput.set(loadedPath_);
     TextFile file;
     bool opened = file.open(loadedPath_);
+    // The file is written back in the encoding it came in, so that nothing of it is lost.
+    loadedEncoding_ = opened ? file.encoding() : Encoding::kWindows1252;
+    loadedWithByteOrderMark_ = opened && file.byteOrderMark();
     Progress progress(window(), opened ? file.size() / 260 : 0);
     std::optional<std::string> last;
     for (std::string line; opened && file.readLine(line);) {
@@ -204,7 +207,7 @@ class IniBrowse : public frame::FramedWindow {
     for (const auto& entry : v.gloQtx.snapshot()) editable.emplace_back(rtrim(entry.line));
     const std::vector<std::string> lines = comments_.join(editable);
     TextFile file;
-    file.create(loadedPath_);
+    file.create(loadedPath_, loadedEncoding_, loadedWithByteOrderMark_);
     Progress progress(window(), static_cast<long long>(lines.size()));
     for (const auto& line : lines) {
       progress.step();
@@ -237,6 +240,8 @@ class IniBrowse : public frame::FramedWindow {
   LineView lines_;
   IniComments comments_;
   std::string loadedPath_;
+  Encoding loadedEncoding_ = Encoding::kWindows1252;
+  bool loadedWithByteOrderMark_ = false;
   // The registry ARH, open from the opening step to the closing step, never read.
   std::optional<store::File<store::ArhRecord>> registry_;
 };

@@ -148,18 +148,21 @@ bool TextFile::open(std::string_view suitePath, Access access) {
     }
   }
   encoding_ = detectEncoding(sample);
+  byteOrderMark_ = f.readOffset == 3;
   size_ = info.st_size;
   nativePath_ = *native;
   return true;
 }
 
-bool TextFile::create(std::string_view suitePath) {
+bool TextFile::create(std::string_view suitePath, Encoding encoding, bool byteOrderMark) {
   close();
   auto native = toNativePath(suitePath);
   if (!native || deniedToWriters(*native)) return false;
   if (!impl_->writer.begin(*native)) return false;
   impl_->mode = Impl::Mode::kWritingAfresh;
-  encoding_ = Encoding::kWindows1252;
+  encoding_ = encoding;
+  byteOrderMark_ = byteOrderMark && encoding == Encoding::kUtf8;
+  if (byteOrderMark_) impl_->pendingWrites = "\xEF\xBB\xBF";
   size_ = 0;
   nativePath_ = *native;
   return true;

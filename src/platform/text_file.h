@@ -34,9 +34,11 @@ class TextFile {
   // skipped.
   bool open(std::string_view suitePath, Access access = Access::kReadWriteDenyWrite);
   // Starts the file afresh: whatever it held is replaced, at close, by the lines written from
-  // now on. False when the folder does not exist or cannot be written, or another open of the
-  // file denies writing.
-  bool create(std::string_view suitePath);
+  // now on, in `encoding` (after a UTF-8 byte-order mark when `byteOrderMark`; a rewritten file
+  // keeps the encoding it was read in this way). False when the folder does not exist or cannot
+  // be written, or another open of the file denies writing.
+  bool create(std::string_view suitePath, Encoding encoding = Encoding::kWindows1252,
+              bool byteOrderMark = false);
   // Ends the use of the file; a file being written afresh takes its new content now. False when
   // that final step failed (the old content is then still in place) or a line could not be
   // written; true when nothing was open.
@@ -57,6 +59,8 @@ class TextFile {
   // The file's size in bytes when it was opened.
   long long size() const { return size_; }
   Encoding encoding() const { return encoding_; }
+  // True when the file opened began with a UTF-8 byte-order mark.
+  bool byteOrderMark() const { return byteOrderMark_; }
   const std::string& nativePath() const { return nativePath_; }
 
  private:
@@ -66,6 +70,7 @@ class TextFile {
   std::size_t recordWidth_ = 0;
   long long size_ = 0;
   Encoding encoding_ = Encoding::kWindows1252;
+  bool byteOrderMark_ = false;
 };
 
 }  // namespace tavo
