@@ -15,6 +15,7 @@ enum class EventKind {
   kPosted,        // a numbered event posted by the host or the procedure (99999, 1024)
   kResized,       // the window was resized
   kMark,          // the user toggled a row's mark (taken by the runtime, never handed on)
+  kTreeLevel,     // the user expanded or contracted a tree row (taken by the runtime likewise)
 };
 
 enum class Key { kNone, kAltF11, kAltF12, kEnter, kEscape };
@@ -26,8 +27,9 @@ struct Event {
   EventKind kind = EventKind::kAccepted;
   int control = -1;  // index of the control in its window, -1 for window events
   Key key = Key::kNone;
-  int number = 0;  // of a posted event
-  int row = 0;     // of a selection or a mark, from 1
+  int number = 0;         // of a posted event
+  int row = 0;            // of a selection, a mark or a tree level, from 1
+  bool expanded = false;  // of a tree level: the row was expanded (else contracted)
   // The value the user gave the control, taken when the event was queued.
   std::optional<std::string> value;
 };

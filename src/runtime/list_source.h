@@ -28,6 +28,8 @@ class ListSource {
   virtual void setMarked(std::size_t /*row*/, bool /*marked*/) {}
   // Tree depth, 1 for a root; negative when the row is contracted.
   virtual int level(std::size_t /*row*/) const { return 1; }
+  // The user expanded (positive) or contracted (negative) the row of a tree.
+  virtual void setLevel(std::size_t /*row*/, int /*level*/) {}
   virtual RowColours colours(std::size_t /*row*/) const { return {}; }
   // Changes whenever anything a control shows of the source changes.
   virtual unsigned long long version() const = 0;

@@ -128,8 +128,10 @@ class ListAdapter : public ListSource {
     setMark_ = std::move(set);
     return *this;
   }
-  ListAdapter& withLevel(std::function<int(const Entry&)> level) {
+  ListAdapter& withLevel(std::function<int(const Entry&)> level,
+                         std::function<void(Entry&, int)> setLevel = {}) {
     level_ = std::move(level);
+    setLevel_ = std::move(setLevel);
     return *this;
   }
   ListAdapter& withColours(std::function<RowColours(const Entry&)> colours) {
@@ -162,6 +164,13 @@ class ListAdapter : public ListSource {
     if (level_) list_.read(row + 1, [&](const Entry& e) { value = level_(e); });
     return value;
   }
+  void setLevel(std::size_t row, int level) override {
+    if (!setLevel_) return;
+    auto entry = list_.get(row + 1);
+    if (!entry) return;
+    setLevel_(*entry, level);
+    list_.put(row + 1, std::move(*entry));
+  }
   RowColours colours(std::size_t row) const override {
     RowColours value;
     if (colours_) list_.read(row + 1, [&](const Entry& e) { value = colours_(e); });
@@ -175,6 +184,7 @@ class ListAdapter : public ListSource {
   std::function<bool(const Entry&)> getMark_;
   std::function<void(Entry&, bool)> setMark_;
   std::function<int(const Entry&)> level_;
+  std::function<void(Entry&, int)> setLevel_;
   std::function<RowColours(const Entry&)> colours_;
 };
 

@@ -1,6 +1,7 @@
 #include "runtime/window.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/fixed_text.h"
@@ -23,6 +24,10 @@ bool isListKind(const ControlDef& def) {
 }
 
 std::atomic<long> pendingEvents{0};
+
+bool takenByRuntime(EventKind kind) {
+  return kind == EventKind::kMark || kind == EventKind::kTreeLevel;
+}
 
 }  // namespace
 
@@ -278,9 +283,15 @@ Refusal WindowCore::userSelect(int control, int row) {
   Event e;
   e.control = control;
   e.row = row;
-  // A drop list's choice is its acceptance; a list's or tree's is a new selection.
-  e.kind =
-      view.def->kind == ControlKind::kDropList ? EventKind::kAccepted : EventKind::kNewSelection;
+  // A drop list's choice is its acceptance; a list's or tree's is a new selection, shown at once
+  // so that an acceptance queued right behind it (a double click) carries the new row.
+  if (view.def->kind == ControlKind::kDropList) {
+    e.kind = EventKind::kAccepted;
+  } else {
+    e.kind = EventKind::kNewSelection;
+    view.selected = row;
+    changed();
+  }
   queue(std::move(e));
   return Refusal::kNone;
 }
@@ -298,6 +309,22 @@ Refusal WindowCore::userMark(int control, int row) {
   e.kind = EventKind::kMark;
   e.control = control;
   e.row = row;
+  queue(std::move(e));
+  return Refusal::kNone;
+}
+
+Refusal WindowCore::userExpand(int control, int row, bool expanded) {
+  std::lock_guard lock(mutex_);
+  if (Refusal r = checkTakes(control); r != Refusal::kNone) return r;
+  auto& view = views_[static_cast<std::size_t>(control)];
+  if (view.def->kind != ControlKind::kTree) return Refusal::kNotForThisControl;
+  if (row < 1 || static_cast<std::size_t>(row) > view.rows.size()) return Refusal::kNoSuchRow;
+  leaveTypedEntries(control);
+  Event e;
+  e.kind = EventKind::kTreeLevel;
+  e.control = control;
+  e.row = row;
+  e.expanded = expanded;
   queue(std::move(e));
   return Refusal::kNone;
 }
@@ -575,6 +602,15 @@ Event Window::take(Event event) {
         if (row < source->rowCount()) source->setMarked(row, !source->marked(row));
       }
       break;
+    case EventKind::kTreeLevel:
+      if (ListSource* source = controlLists_[index]) {
+        auto row = static_cast<std::size_t>(event.row - 1);
+        if (row < source->rowCount()) {
+          int depth = std::abs(source->level(row));
+          source->setLevel(row, event.expanded ? depth : -depth);
+        }
+      }
+      break;
     default:
       break;
   }
@@ -596,7 +632,7 @@ Event Window::waitEvent() {
     // run quiet between the two.
     pendingEvents.fetch_sub(1);
     event = take(std::move(event));
-    if (event.kind != EventKind::kMark) return event;
+    if (!takenByRuntime(event.kind)) return event;
   }
 }
 
@@ -611,7 +647,7 @@ std::optional<Event> Window::pollEvent() {
     }
     pendingEvents.fetch_sub(1);
     event = take(std::move(event));
-    if (event.kind != EventKind::kMark) return event;
+    if (!takenByRuntime(event.kind)) return event;
   }
 }
 

@@ -100,6 +100,8 @@ class WindowCore {
   Refusal userCheck(int control, bool ticked);
   Refusal userSelect(int control, int row);
   Refusal userMark(int control, int row);
+  // Expands or contracts row `row` of a tree: its level turns positive or negative.
+  Refusal userExpand(int control, int row, bool expanded);
   Refusal userKey(Key key);
   Refusal userClose();
   Refusal userResize(int width, int height);
@@ -188,7 +190,7 @@ class Window {
 
   // Redisplays, then waits for the next event and does the runtime's part of it (an accepted
   // control's value goes into its variable, a selection moves, a mark toggles) before handing it
-  // over. Marks are done here and never handed over.
+  // over. Marks and tree levels are done here and never handed over.
   Event waitEvent();
   // The next event if one is queued, without waiting; used by work that stays responsive.
   std::optional<Event> pollEvent();

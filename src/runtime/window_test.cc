@@ -177,5 +177,50 @@ TEST(WindowThreads, AProcedureOnItsOwnThreadTakesWhatAnotherThreadQueues) {
   EXPECT_EQ(queuedEvents(), 0);
 }
 
+TEST_F(WindowTest, AnAcceptanceRightBehindASelectionCarriesTheNewRow) {
+  auto& core = *window.core();
+  EXPECT_EQ(core.userSelect(at("?ROWS"), 2), Refusal::kNone);
+  EXPECT_EQ(core.userAccept(at("?ROWS")), Refusal::kNone);
+  EXPECT_EQ(next().kind, EventKind::kNewSelection);
+  Event accepted = next();
+  EXPECT_EQ(accepted.kind, EventKind::kAccepted);
+  EXPECT_EQ(accepted.row, 2);
+  EXPECT_EQ(window.control("?ROWS").selectedRow(), 2);
+}
+
+struct Node {
+  std::string text;
+  int level = 1;
+};
+
+TEST(WindowTree, TheUserExpandsAndContractsRowsOfTheTreesList) {
+  static const WindowDef def = {"test$tree", "Árbol", 100, 100, "", {tree("NODES", {{"", 20}})}};
+  OrderedList<Node> nodes;
+  nodes.append({"raíz", -1});
+  nodes.append({"hoja", 2});
+  ListAdapter<Node> adapter(nodes, {[](const Node& n) { return n.text; }});
+  adapter.withLevel([](const Node& n) { return n.level; }, [](Node& n, int l) { n.level = l; });
+  Window window(def, "Test:Tree");
+  window.bindList("NODES", adapter);
+  window.open();
+  auto& core = *window.core();
+  int list = *core.find("?NODES");
+
+  EXPECT_EQ(core.userExpand(list, 1, true), Refusal::kNone);
+  EXPECT_FALSE(window.pollEvent());  // taken by the runtime
+  EXPECT_EQ(nodes.get(1)->level, 1);
+  EXPECT_EQ(core.userExpand(list, 1, false), Refusal::kNone);
+  EXPECT_FALSE(window.pollEvent());
+  EXPECT_EQ(nodes.get(1)->level, -1);
+  window.display();
+  EXPECT_EQ(core.control(list).rows[0].level, -1);
+  EXPECT_EQ(core.userExpand(list, 3, true), Refusal::kNoSuchRow);
+  window.close(2);
+}
+
+TEST_F(WindowTest, OnlyATreeHasLevelsToExpand) {
+  EXPECT_EQ(window.core()->userExpand(at("?ROWS"), 1, true), Refusal::kNotForThisControl);
+}
+
 }  // namespace
 }  // namespace tavo::rt

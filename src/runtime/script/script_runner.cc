@@ -95,9 +95,12 @@ int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
     if (!parsed.error.empty()) fail(parsed.error);
     if (parsed.command) commands.push_back(std::move(*parsed.command));
   }
+  bool first = true;
   for (const ScriptCommand& command : commands) {
     line_ = command.line;
     if (!settle()) fail("las ventanas no terminan de responder");
+    if (!first && afterCommand_) afterCommand_();
+    first = false;
     std::string waiting = dialogs_.waiting();
     if (!waiting.empty() && command.verb != "answer" && command.verb != "choose") {
       fail(waiting + " quedó sin respuesta");
@@ -106,6 +109,7 @@ int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
   }
   line_ = number + 1;
   if (!settle()) fail("las ventanas no terminan de responder");
+  if (!commands.empty() && afterCommand_) afterCommand_();
   if (std::string waiting = dialogs_.waiting(); !waiting.empty()) {
     fail(waiting + " quedó sin respuesta al terminar el guion");
   }

@@ -48,6 +48,10 @@ class ScriptRunner {
 
   ScriptDialogs& dialogs() { return dialogs_; }
 
+  // Called on the runner's thread each time the run has settled after a command (and once more
+  // after the last), so that a backend can show and picture what the command did.
+  void setAfterCommand(std::function<void()> hook) { afterCommand_ = std::move(hook); }
+
  private:
   // Waits until the run is quiet and prints the notifications for thread 1; false when the
   // patience ran out.
@@ -61,6 +65,7 @@ class ScriptRunner {
   ScriptHost& host_;
   std::chrono::seconds patience_;
   ScriptDialogs dialogs_;
+  std::function<void()> afterCommand_;
   std::string scriptName_;
   int line_ = 0;
 };
