@@ -1,0 +1,90 @@
+// A runtime window as a real Qt Widgets window, built from its definition. GUI thread only.
+//
+// It shows the window's mirror (WindowCore::controls) and nothing else: `refresh` reads the
+// mirror and changes only the widgets whose part of it moved. What the user does goes to the
+// window's procedure through WindowCore's user actions, exactly as a script's commands do, so
+// both backends keep one behaviour; a widget the runtime refuses (a control hidden or disabled
+// in the meantime) is put back as the mirror shows it.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/window.h"
+
+class QGridLayout;
+class QTabWidget;
+
+namespace tavo::rt::qt {
+
+class RowsModel;
+class RowsView;
+
+class WindowWidget : public QWidget {
+ public:
+  // Repaints a second at most, however often the procedure redisplays.
+  static constexpr int kRefreshesPerSecond = 30;
+
+  // `pending` is set by the backend when the window changed and cleared here when the mirror is
+  // read, so that the procedure's side posts at most one repaint at a time.
+  WindowWidget(std::shared_ptr<WindowCore> core, std::shared_ptr<std::atomic<bool>> pending);
+  ~WindowWidget() override;
+
+  const std::shared_ptr<WindowCore>& core() const { return core_; }
+
+  // Shows the mirror soon: now, or when the last refresh is old enough.
+  void scheduleRefresh();
+  // Shows the mirror now, when it moved since the last refresh.
+  void refresh();
+  // The mirror's revision the widgets show, and how many refreshes read it.
+  unsigned long long shownRevision() const { return shownRevision_; }
+  int refreshCount() const { return refreshes_; }
+
+  // The widget that shows control `index` (for a tab: its page).
+  QWidget* controlWidget(int index) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct Control {
+    QWidget* widget = nullptr;
+    RowsModel* rows = nullptr;
+    RowsView* view = nullptr;
+    QTabWidget* sheet = nullptr;  // a tab's sheet
+    ControlView shown;
+    bool edited = false;  // an entry the user typed into and has not left
+  };
+
+  void build();
+  QWidget* makeControl(int index, QWidget* parent);
+  void layOut(QWidget* container, int index);
+  void connectUser(int index);
+  void applyControl(int index, ControlView view, bool first);
+  void putBack(int index);
+  void initialSize();
+  int pixelsOfChars(int characters) const;
+
+  std::shared_ptr<WindowCore> core_;
+  std::shared_ptr<std::atomic<bool>> pending_;
+  std::vector<FlatControl> flat_;
+  std::vector<Control> controls_;
+  QTimer refreshTimer_;
+  QElapsedTimer sinceRefresh_;
+  unsigned long long shownRevision_ = 0;
+  int refreshes_ = 0;
+  bool shownOnce_ = false;
+  std::string caption_;
+  bool hidden_ = false;
+  int focus_ = -1;
+  QSize reportedSize_;
+};
+
+}  // namespace tavo::rt::qt
