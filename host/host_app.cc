@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "host/host_settings.h"
@@ -22,6 +23,7 @@
 
 #ifdef TAVO_WITH_DESKTOP
 #include "host/desktop.h"
+#include "host/qt_session.h"
 #endif
 
 namespace tavo::host {
@@ -62,6 +64,39 @@ void setDefault(rt::Variable& variable, const std::string& value) {
   if (variable.shown().empty()) variable.take(value);
 }
 
+// Runs the script: TAVO:INIT before its first command, TAVO:KILL after its last.
+int runScript(const HostOptions& options, const HostSettings& settings, LoadedModule& module,
+              suite::ErrorClass& errors, suite::INIClass& ini) {
+  std::ifstream file;
+  std::istream* script = &std::cin;
+  if (options.script != "-") {
+    file.open(options.script);
+    if (!file) return failWith("no se puede leer el guion " + options.script);
+    script = &file;
+  }
+
+  rt::Transcript::enable(stdout);
+  HostScript host(module, errors, ini);
+  auto run = [&](const std::function<void()>& afterCommand) {
+    rt::ScriptRunner runner(host, std::chrono::seconds(settings.patienceSeconds));
+    runner.setAfterCommand(afterCommand);
+    if (auto init = reinterpret_cast<tavo_init_fn>(module.resolve("TAVO:INIT"))) {
+      init(&errors, &ini);
+    }
+    int code = runner.run(*script, options.script == "-" ? "guion" : options.script);
+    if (auto kill = reinterpret_cast<tavo_kill_fn>(module.resolve("TAVO:KILL"))) kill();
+    return code;
+  };
+  if (options.backend == "qt") {
+#ifdef TAVO_WITH_DESKTOP
+    return runScriptWithQt(options.screenshots, run);
+#else
+    return failWith("esta compilación no tiene ventanas: --backend qt no está disponible");
+#endif
+  }
+  return run({});
+}
+
 }  // namespace
 
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
@@ -92,6 +127,11 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
       error = "argumento desconocido " + a;
       return false;
     }
+  }
+  // Pictures need real windows: the desktop's, or a script's through the Qt backend.
+  if (!options.screenshots.empty() && !options.script.empty() && options.backend != "qt") {
+    error = "--screenshots necesita --backend qt";
+    return false;
   }
   return true;
 }
@@ -168,35 +208,18 @@ int runHost(const HostOptions& options, const std::string& programFolder) {
     return failWith(loadError);
   }
 
+  int code;
   if (options.script.empty()) {
 #ifdef TAVO_WITH_DESKTOP
-    return runDesktop(module, errors, ini, settings);
+    code = runDesktop(module, errors, ini, options.screenshots);
 #else
     std::cerr << "tavo-host: esta compilación no tiene ventanas; use --script GUION para correr "
                  "un asistente sin pantalla"
               << std::endl;
     return 1;
 #endif
-  }
-
-  std::ifstream file;
-  std::istream* script = &std::cin;
-  if (options.script != "-") {
-    file.open(options.script);
-    if (!file) return failWith("no se puede leer el guion " + options.script);
-    script = &file;
-  }
-
-  rt::Transcript::enable(stdout);
-  HostScript host(module, errors, ini);
-  int code;
-  {
-    rt::ScriptRunner runner(host, std::chrono::seconds(settings.patienceSeconds));
-    if (auto init = reinterpret_cast<tavo_init_fn>(module.resolve("TAVO:INIT"))) {
-      init(&errors, &ini);
-    }
-    code = runner.run(*script, options.script == "-" ? "guion" : options.script);
-    if (auto kill = reinterpret_cast<tavo_kill_fn>(module.resolve("TAVO:KILL"))) kill();
+  } else {
+    code = runScript(options, settings, module, errors, ini);
   }
   waitForStartedThreads();
   rt::Transcript::flush();

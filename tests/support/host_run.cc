@@ -56,6 +56,10 @@ HostRun runHost(const std::string& workFolder, const std::string& script,
   }
   std::string program = binFolder() + "/tavo-host";
   std::vector<std::string> args = {program, "--script", "-"};
+  // The script tests run once more through the Qt backend (tests/CMakeLists.txt).
+  if (const char* backend = std::getenv("TAVO_TEST_BACKEND"); backend && *backend) {
+    args.insert(args.end(), {"--backend", backend});
+  }
   args.insert(args.end(), extraArguments.begin(), extraArguments.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -17,8 +17,9 @@ struct HostRun {
   bool has(const std::string& line) const;
 };
 
-// Runs `tavo-host --script -` (plus `extraArguments`) in `workFolder` with `script` on standard
-// input; kills it after `timeoutSeconds`.
+// Runs `tavo-host --script -` (plus `--backend B` when TAVO_TEST_BACKEND is B, then
+// `extraArguments`) in `workFolder` with `script` on standard input; kills it after
+// `timeoutSeconds`.
 HostRun runHost(const std::string& workFolder, const std::string& script,
                 const std::vector<std::string>& extraArguments = {}, int timeoutSeconds = 120);
 

@@ -249,8 +249,10 @@ QWidget* WindowWidget::makeControl(int index, QWidget* parent) {
 
 void WindowWidget::layOut(QWidget* container, int index) {
   auto* grid = new QGridLayout(container);
-  // The window and tab pages fill their space: what is left goes above the buttons.
-  bool fills = index == -1 || flat_[static_cast<std::size_t>(index)].def->kind == ControlKind::kTab;
+  // Height a window has left goes above its buttons, so that they sit at its foot; a tab page's
+  // goes below everything it holds.
+  bool window = index == -1;
+  bool page = !window && flat_[static_cast<std::size_t>(index)].def->kind == ControlKind::kTab;
   bool stretched = false;
   int row = 0;
   auto widgetOf = [&](int i) { return controls_[static_cast<std::size_t>(i)].widget; };
@@ -284,7 +286,7 @@ void WindowWidget::layOut(QWidget* container, int index) {
         }
         break;
       case LineKind::kButtons: {
-        if (fills && !stretched) {
+        if (window && !stretched) {
           grid->setRowStretch(row++, 1);
           stretched = true;
         }
@@ -297,7 +299,7 @@ void WindowWidget::layOut(QWidget* container, int index) {
     }
     ++row;
   }
-  if (fills && !stretched) grid->setRowStretch(row, 1);
+  if ((window || page) && !stretched) grid->setRowStretch(row, 1);
   grid->setColumnStretch(1, 1);
 }
 
