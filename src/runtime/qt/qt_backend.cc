@@ -6,6 +6,7 @@
 #include <future>
 
 #include "platform/threads.h"
+#include "runtime/qt/layout_check.h"
 #include "runtime/qt/qt_dialogs.h"
 #include "runtime/qt/screenshots.h"
 #include "runtime/qt/window_widget.h"

@@ -21,6 +21,7 @@
 
 #include "platform/suite_path.h"
 #include "runtime/ordered_list.h"
+#include "runtime/qt/layout_check.h"
 #include "runtime/qt/rows_model.h"
 #include "runtime/qt/rows_view.h"
 #include "runtime/qt/screenshots.h"

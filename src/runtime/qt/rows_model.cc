@@ -26,8 +26,13 @@ bool sameRow(const RowView& a, const RowView& b) {
   return a.cells == b.cells && a.marked == b.marked && a.level == b.level && a.colours == b.colours;
 }
 
-RowsModel::RowsModel(std::vector<ColumnSpec> columns, bool marks, bool tree, QObject* parent)
-    : QAbstractItemModel(parent), columns_(std::move(columns)), marks_(marks), tree_(tree) {
+RowsModel::RowsModel(std::vector<ColumnSpec> columns, bool marks, bool tree, bool cellTips,
+                     QObject* parent)
+    : QAbstractItemModel(parent),
+      columns_(std::move(columns)),
+      marks_(marks),
+      tree_(tree),
+      cellTips_(cellTips) {
   if (columns_.empty()) columns_.push_back({});
   rebuildHierarchy();
 }
@@ -139,8 +144,10 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
   const RowView& view = rows_[static_cast<std::size_t>(row)];
   auto column = static_cast<std::size_t>(index.column());
   switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+      if (!cellTips_) return {};
+      [[fallthrough]];
+    case Qt::DisplayRole:
       if (column < view.cells.size())
         return QString::fromStdString(std::string(rtrim(view.cells[column])));
       return {};

@@ -21,7 +21,8 @@ class RowsModel : public QAbstractItemModel {
   static constexpr int kSelectedForegroundRole = Qt::UserRole + 1;
   static constexpr int kSelectedBackgroundRole = Qt::UserRole + 2;
 
-  RowsModel(std::vector<ColumnSpec> columns, bool marks, bool tree, QObject* parent);
+  // `cellTips`: a cell's tooltip is its whole text (for a control without a tooltip of its own).
+  RowsModel(std::vector<ColumnSpec> columns, bool marks, bool tree, bool cellTips, QObject* parent);
 
   // Shows `rows`, telling the views the least change that gets them there.
   void setRows(std::vector<RowView> rows);
@@ -51,6 +52,7 @@ class RowsModel : public QAbstractItemModel {
   std::vector<ColumnSpec> columns_;
   bool marks_;
   bool tree_;
+  bool cellTips_;
   std::vector<RowView> rows_;
   std::vector<int> parent_;                 // per row, -1 at the top
   std::vector<int> position_;               // per row, its place among its parent's children

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <string>
-#include <vector>
 
 class QWidget;
 
@@ -24,9 +23,5 @@ class ScreenshotFolder {
   QString folder_;
   int next_ = 1;
 };
-
-// What is wrong with the arrangement of a shown window: a control cut (smaller than it needs to
-// show its text), outside its container, or overlapping a sibling. One sentence each.
-std::vector<std::string> layoutProblems(QWidget& window);
 
 }  // namespace tavo::rt::qt

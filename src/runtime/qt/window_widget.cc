@@ -21,6 +21,7 @@
 
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
+#include "runtime/qt/layout_check.h"
 #include "runtime/qt/rows_model.h"
 #include "runtime/qt/rows_view.h"
 #include "runtime/qt/window_layout.h"
@@ -56,7 +57,7 @@ QIcon iconFor(const ControlDef& def, const QStyle& style) {
   return style.standardIcon(standard);
 }
 
-// Space a line edit needs around its text: frame and margins.
+// Space a line edit or a button needs around its text: frame and margins.
 constexpr int kEntryPadding = 16;
 // The widest a list column starts, in characters; its cells show whole as tooltips.
 constexpr int kWidestColumn = 30;
@@ -165,6 +166,8 @@ QWidget* WindowWidget::makeControl(int index, QWidget* parent) {
       button->setAutoDefault(false);
       if (!def.icon.empty()) button->setIcon(iconFor(def, *button->style()));
       if (def.wide) button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      // A lookup beside its field is as narrow as its "...".
+      if (isLookupButton(def)) button->setFixedWidth(textWidthOf(*button) + kEntryPadding);
       widget = button;
       break;
     }
@@ -209,7 +212,7 @@ QWidget* WindowWidget::makeControl(int index, QWidget* parent) {
     case ControlKind::kList:
     case ControlKind::kTree: {
       bool tree = def.kind == ControlKind::kTree;
-      auto* rows = new RowsModel(def.columns, def.marks, tree, nullptr);
+      auto* rows = new RowsModel(def.columns, def.marks, tree, def.tip.empty(), nullptr);
       auto* view = new RowsView(rows, def.marks, tree, parent);
       rows->setParent(view);
       bool headings = std::any_of(def.columns.begin(), def.columns.end(),
