@@ -297,6 +297,22 @@ TEST_F(QtBackendTest, AWindowFromADefinitionShowsEveryControlWholeAndApart) {
   EXPECT_EQ(list->model()->index(1, 1).data().toString(), "segundo");
 }
 
+TEST_F(QtBackendTest, TheLayoutCheckSeesACutOrOverlappingControl) {
+  WindowWidget& shown = open();
+  auto* go = widget<QPushButton>("?Go");
+  auto* up = widget<QPushButton>("?Up");
+  go->setFixedWidth(6);
+  up->move(go->pos());
+  auto problems = layoutProblems(shown);
+  auto says = [&](const std::string& text) {
+    return std::find(problems.begin(), problems.end(), text) != problems.end();
+  };
+  EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+    return p.rfind("?Go queda cortado", 0) == 0;
+  }));
+  EXPECT_TRUE(says("?Up se superpone con ?Go") || says("?Go se superpone con ?Up"));
+}
+
 TEST_F(QtBackendTest, WhatTheUserDoesReachesTheProcedureAsTheScriptsActionsDo) {
   open();
   auto* name = widget<QLineEdit>("?LOC:NAME");
