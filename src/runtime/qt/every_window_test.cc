@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/support/host_run.h"
@@ -39,12 +40,24 @@ TEST(EveryWindow, OpensPicturedWholeWithTheSameTranscriptAsWithoutWindows) {
   // Layout problems are said on standard error, one line each.
   EXPECT_EQ(qt.errors.find("tavo-host:"), std::string::npos) << qt.errors;
 
-  std::size_t windows = qt.lines("open ").size() + qt.lines("message ").size();
-  std::size_t saved = 0;
+  // Every window has a picture at least (one more after a command that changed it), and so has
+  // every message box the script answered.
+  std::multiset<std::string> pictured;
   for (const auto& file : std::filesystem::directory_iterator(pictures)) {
-    if (file.path().extension() == ".png") ++saved;
+    std::string name = file.path().stem().string();  // "0003-Zul_Zul045"
+    pictured.insert(name.substr(name.find('-') + 1));
   }
-  EXPECT_EQ(saved, windows);
+  auto safe = [](std::string name) {
+    for (char& c : name) {
+      if (c == ':') c = '_';
+    }
+    return name;
+  };
+  for (const std::string& line : qt.lines("open ")) {
+    std::string procedure = line.substr(5, line.find(' ', 5) - 5);
+    EXPECT_TRUE(pictured.contains(safe(procedure))) << procedure;
+  }
+  EXPECT_EQ(pictured.count("Pelux_TreeApp-mensaje"), qt.lines("message ").size());
   EXPECT_GE(qt.lines("open ").size(), 18u);
 }
 

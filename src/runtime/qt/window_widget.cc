@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -151,8 +150,8 @@ QWidget* WindowWidget::makeControl(int index, QWidget* parent) {
       } else {
         // A list's entries come and go: the box keeps a modest width and its popup is wider.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(10);
-        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        combo->setMinimumContentsLength(8);
+        combo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
       }
       combo->setCurrentIndex(-1);
       widget = combo;
@@ -195,8 +194,8 @@ QWidget* WindowWidget::makeControl(int index, QWidget* parent) {
         sheet->addTab(page, qs(flat_[i].def->text));
         captions = captions || !flat_[i].def->text.empty();
       }
-      // A sheet whose tabs have no captions is only a frame around its one page.
-      if (!captions) sheet->tabBar()->hide();
+      // A sheet whose one tab has no caption is only a frame around its page.
+      if (!captions) sheet->setTabBarAutoHide(true);
       widget = sheet;
       break;
     }
@@ -422,7 +421,10 @@ void WindowWidget::applyControl(int index, ControlView view, bool first) {
     case ControlKind::kEntry: {
       auto* edit = static_cast<QLineEdit*>(widget);
       QString value = qs(rtrim(view.value));
-      if (valueChanged && edit->text() != value) edit->setText(value);
+      if (valueChanged && edit->text() != value) {
+        edit->setText(value);
+        edit->setCursorPosition(0);  // a value longer than the box shows from its start
+      }
       break;
     }
     case ControlKind::kText:
