@@ -317,6 +317,7 @@ TEST_F(QtBackendTest, WhatTheUserDoesReachesTheProcedureAsTheScriptsActionsDo) {
   open();
   auto* name = widget<QLineEdit>("?LOC:NAME");
   name->setFocus();
+  name->end(false);
   QTest::keyClicks(name, "s");
   QTest::keyClick(name, Qt::Key_Return);
   auto* box = widget<QCheckBox>("?LOC:FLAG");
