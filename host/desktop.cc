@@ -28,8 +28,8 @@ namespace tavo::host {
 namespace {
 
 const char kNoDisplay[] =
-    "tavo-host: no hay pantalla (ni DISPLAY ni WAYLAND_DISPLAY); sin ella un asistente corre con "
-    "un guion: printf 'start TAVO:GENCNS\\nclose\\n' | tavo-host --script -";
+    "tavo-host: no hay pantalla donde abrir las ventanas (DISPLAY, WAYLAND_DISPLAY); sin ella un "
+    "asistente corre con un guion: printf 'start TAVO:GENCNS\\nclose\\n' | tavo-host --script -";
 
 const char kTree[] = "Pelux:TreeApp";
 constexpr int kShowTree = 99999;

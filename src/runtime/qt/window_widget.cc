@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
@@ -531,6 +532,8 @@ void WindowWidget::initialSize() {
   QSize hinted(def.width * metrics.averageCharWidth() / 4, def.height * metrics.height() / 8);
   layout()->activate();
   resize(hinted.expandedTo(minimumSizeHint()));
+  // The suite's windows open centred on the screen.
+  if (QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
