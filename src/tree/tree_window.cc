@@ -101,9 +101,13 @@ class AssistantsTree : public frame::FramedWindow {
     window().bind("LOC:FIND", find_);
     window().bind("LOC:EXACT", exact_);
     window().bindList("QLIST", captions_);
-    rows_.withLevel([](const QprcEntry& e) { return e.level; }).withColours([](const QprcEntry& e) {
-      return rt::RowColours{e.normalFg, e.normalBg, e.selectedFg, e.selectedBg};
-    });
+    // The user's expanding and contracting a row in a real window lands in QPRC:LEVEL.
+    rows_
+        .withLevel([](const QprcEntry& e) { return e.level; },
+                   [](QprcEntry& e, int level) { e.level = level; })
+        .withColours([](const QprcEntry& e) {
+          return rt::RowColours{e.normalFg, e.normalBg, e.selectedFg, e.selectedBg};
+        });
     window().bindList("QPRC", rows_);
   }
 

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +42,13 @@ std::unique_ptr<QApplication> startApplication(int& argc, char** argv, std::stri
   qInstallMessageHandler(previous);
   QApplication::setApplicationName(QStringLiteral("tavo-host"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's own dialogs (the file dialog) speak the suite's Spanish where its translations are
+  // installed, and English where they are not.
+  auto* spanish = new QTranslator(application.get());
+  if (spanish->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(spanish);
+  }
   return application;
 }
 

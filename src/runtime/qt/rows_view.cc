@@ -40,6 +40,9 @@ void RowsView::asUser(Action action) {
   if (selected >= 0 && selected != shownSelection_) {
     shownSelection_ = selected;
     if (onUserSelect) onUserSelect(selected);
+  } else if (selected < 0 && shownSelection_ >= 0) {
+    // A click beside the rows keeps the selection, as the suite's lists do.
+    showSelected(shownSelection_, false);
   }
 }
 
