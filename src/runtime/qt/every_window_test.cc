@@ -41,7 +41,7 @@ TEST(EveryWindow, OpensPicturedWholeWithTheSameTranscriptAsWithoutWindows) {
   EXPECT_EQ(qt.errors.find("tavo-host:"), std::string::npos) << qt.errors;
 
   // Every window has a picture at least (one more after a command that changed it), and so has
-  // every message box the script answered.
+  // every message box and file dialog the script answered.
   std::multiset<std::string> pictured;
   for (const auto& file : std::filesystem::directory_iterator(pictures)) {
     std::string name = file.path().stem().string();  // "0003-Zul_Zul045"
@@ -57,7 +57,14 @@ TEST(EveryWindow, OpensPicturedWholeWithTheSameTranscriptAsWithoutWindows) {
     std::string procedure = line.substr(5, line.find(' ', 5) - 5);
     EXPECT_TRUE(pictured.contains(safe(procedure))) << procedure;
   }
-  EXPECT_EQ(pictured.count("Pelux_TreeApp-mensaje"), qt.lines("message ").size());
+  std::size_t messages = 0, fileDialogs = 0;
+  for (const std::string& name : pictured) {
+    if (name.ends_with("-mensaje")) ++messages;
+    if (name.ends_with("-archivo")) ++fileDialogs;
+  }
+  EXPECT_EQ(messages, qt.lines("message ").size());
+  EXPECT_EQ(fileDialogs, qt.lines("filedialog ").size());
+  EXPECT_GE(fileDialogs, 1u);
   EXPECT_GE(qt.lines("open ").size(), 18u);
 }
 

@@ -1,7 +1,10 @@
 #include "runtime/qt/qt_backend.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileSystemModel>
 #include <QMetaObject>
+#include <QTimer>
 #include <cstdio>
 #include <future>
 
@@ -212,6 +215,13 @@ void QtBackend::scriptedFile(const FileDialogRequest& request, const std::option
     // Qt's own dialog: a platform's dialog cannot be pictured.
     std::unique_ptr<QFileDialog> dialog(makeFileDialog(request, ownerFor(thread), false));
     dialog->show();
+    // The dialog lists its folder from a thread of its own: the picture waits for the list.
+    if (auto* files = dialog->findChild<QFileSystemModel*>()) {
+      QEventLoop listed;
+      QObject::connect(files, &QFileSystemModel::directoryLoaded, &listed, &QEventLoop::quit);
+      QTimer::singleShot(1000, &listed, &QEventLoop::quit);
+      listed.exec();
+    }
     picture(*dialog, request.procedure + "-archivo");
   });
 }
