@@ -219,8 +219,11 @@ QWidget* WindowWidget::makeControl(int index, QWidget* parent) {
                                   [](const ColumnSpec& c) { return !c.heading.empty(); });
       view->setHeaderHidden(!headings);
       for (std::size_t c = 0; c + 1 < def.columns.size(); ++c) {
+        // As wide as its characters ask, and never narrower than its heading.
         int chars = std::min(std::max(def.columns[c].width, 4), kWidestColumn);
-        view->setColumnWidth(static_cast<int>(c), pixelsOfChars(chars + 2));
+        int heading = view->header()->fontMetrics().horizontalAdvance(qs(def.columns[c].heading));
+        view->setColumnWidth(static_cast<int>(c),
+                             std::max(pixelsOfChars(chars + 2), heading + kEntryPadding));
       }
       int lines = tree ? 12 : 6;
       view->setMinimumHeight(view->fontMetrics().height() * 3 / 2 * lines);
