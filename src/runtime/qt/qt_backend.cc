@@ -88,14 +88,12 @@ void QtBackend::windowOpened(const std::shared_ptr<WindowCore>& window) {
 }
 
 void QtBackend::windowChanged(const std::shared_ptr<WindowCore>& window) {
-  std::shared_ptr<std::atomic<bool>> pending;
   {
     std::lock_guard lock(mutex_);
     auto found = pending_.find(window.get());
-    if (found == pending_.end()) return;  // not open yet: its opening shows it whole
-    pending = found->second;
+    if (found == pending_.end()) return;        // not open yet: its opening shows it whole
+    if (found->second->exchange(true)) return;  // a repaint is on its way already
   }
-  if (pending->exchange(true)) return;  // a repaint is on its way already
   post([this, window] {
     if (WindowWidget* widget = windowOf(window.get())) widget->scheduleRefresh();
   });

@@ -1,5 +1,5 @@
 // The view of a list or tree control. It tells apart what the user does (a click, a key) from
-// what the window's redisplay does to it, and reports only the user's doing: a new current row,
+// what the window's redisplay does to it, and reports only the user's doing: a row selected,
 // a row chosen (double click, Enter), a mark toggled with the space bar, a tree row expanded or
 // contracted. Selected rows are painted in the row's own selected colours. GUI thread only.
 #pragma once
