@@ -110,7 +110,7 @@ TEST(Frame, ControlSecurityHidesOrDisablesOnlyWhenTheProcedureSwitchIsOne) {
 
 TEST(Frame, AltF11AsksForTheHelpOfTheProcedure) {
   SuiteFolder suite;
-  suite.write("AYUDA/Pelux_TreeApp.txt", "El árbol de asistentes\r\nElija una fila\r\n");
+  suite.write("AYUDA/Pelux_TreeApp.txt", "El \xE1rbol de asistentes\r\nElija una fila\r\n");
   HostRun run = suite.run("start PELUX:TREEAPP\nkey Alt+F11\nshow ?QAYUDA\nclose\nclose\n"
                           "start TAVO:GENCNS\nkey Alt+F11\nshow ?QAYUDA\nclose\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.transcript;

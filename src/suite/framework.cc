@@ -1,9 +1,9 @@
 #include "suite/framework.h"
 
-#include <fstream>
 
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
+#include "platform/text_file.h"
 #include "runtime/ordered_list.h"
 #include "runtime/window.h"
 #include "store/file.h"
@@ -200,15 +200,13 @@ class HelpWindow : public WindowManager {
  private:
   void load() {
     std::string folder(rtrim(values().gloPathayuda.get()));
-    std::optional<std::string> native;
+    // Help texts are the suite's text files: Windows-1252 unless they are UTF-8.
+    TextFile text;
     if (!folder.empty()) {
       if (folder.back() != '\\') folder += '\\';
-      native = toNativePath(folder + topic_ + ".txt");
-    }
-    std::ifstream in(native.value_or(std::string()));
-    for (std::string line; in && std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines_.append({line});
+      if (text.open(folder + topic_ + ".txt", TextFile::Access::kRead)) {
+        for (std::string line; text.readLine(line);) lines_.append({line});
+      }
     }
     if (lines_.empty()) lines_.append({"No hay ayuda para el tema " + topic_});
   }
