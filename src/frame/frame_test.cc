@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "frame/framed_window.h"
-#include "host/sample_suite.h"
 #include "module/exports.h"
 #include "platform/threads.h"
 #include "runtime/runtime.h"
 #include "store/database.h"
 #include "suite/shared_values.h"
+#include "tests/support/suite_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo::frame {
@@ -24,8 +24,10 @@ const ProcedureInfo& testProcedure() {
 }
 
 const rt::WindowDef& testWindow() {
-  static const rt::WindowDef def = {"test$frame", "Prueba del marco", 100, 60, "",
-                                    {rt::button("?Go", "Ir"), rt::button("?Close", "Salir")}};
+  static const rt::WindowDef def = {
+      "test$frame", "Prueba del marco",
+      100,          60,
+      "",           {rt::button("?Go", "Ir"), rt::button("?Close", "Salir")}};
   return def;
 }
 
@@ -46,12 +48,7 @@ class FrameTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder = new test::TempFolder;
-    host::SampleSuite sample;
-    sample.companyFolder = "C:\\EMP01\\";
-    sample.otherCompanyFolder = "C:\\EMP02\\";
-    ASSERT_EQ(store::Database::open(folder->at("suite.db"),
-                                    [&](store::Connection& c) { host::seedSampleSuite(c, sample); }),
-              store::Database::OpenResult::kCreated);
+    ASSERT_TRUE(test::openSampleDatabase(folder->at("suite.db")));
   }
   static void TearDownTestSuite() {
     store::Database::close();

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include "host/sample_suite.h"
 #include "module/data_file_order.h"
 #include "module/exports.h"
 #include "module/module_objects.h"
@@ -16,12 +15,13 @@
 #include "store/database.h"
 #include "suite/lifecycle_log.h"
 #include "suite/shared_values.h"
+#include "tests/support/suite_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo::module {
 namespace {
 
-const char* const kLibraries[] = {"RT55", "FANU0", "VOKA", "FANU1",
+const char* const kLibraries[] = {"RT55", "FANU0", "VOKA",  "FANU1",
                                   "GERO", "ZUL55", "TUSBE", "KOP"};
 
 std::vector<std::string> expectedInit(const std::string& errors, const std::string& ini,
@@ -98,23 +98,25 @@ TEST_F(Lifecycle, KillRunsOnceInTheOrderOfInitWithOrWithoutInit) {
     EXPECT_EQ(suite::lifecycleEvents(), expectedKill());
     // The flags are independent: an INIT that never ran still runs after a KILL.
     TAVO_INIT(nullptr, nullptr);
-    EXPECT_EQ(suite::lifecycleEvents(), joined(expectedKill(), expectedInit("null", "null", "tavo")));
+    EXPECT_EQ(suite::lifecycleEvents(),
+              joined(expectedKill(), expectedInit("null", "null", "tavo")));
   });
   IN_FRESH_PROCESS({
     TAVO_INIT(nullptr, nullptr);
     TAVO_KILL();
     TAVO_INIT(nullptr, nullptr);
     TAVO_KILL();
-    EXPECT_EQ(suite::lifecycleEvents(), joined(expectedInit("null", "null", "tavo"), expectedKill()));
+    EXPECT_EQ(suite::lifecycleEvents(),
+              joined(expectedInit("null", "null", "tavo"), expectedKill()));
   });
 }
 
 TEST_F(Lifecycle, ExportsResolveBySuiteNameIgnoringCase) {
   EXPECT_EQ(tavo_export("TAVO:INIT"), reinterpret_cast<void*>(&TAVO_INIT));
   EXPECT_EQ(tavo_export("tavo:instarh"), reinterpret_cast<void*>(&TAVO_INSTARH));
-  const char* const names[] = {"TAVO:INIT",    "TAVO:KILL",   "O_VERVRF",       "PELUX:TREEAPP",
+  const char* const names[] = {"TAVO:INIT",    "TAVO:KILL",    "O_VERVRF",       "PELUX:TREEAPP",
                                "TAVO:INSTARH", "TAVO:INSTAPL", "TAVO:CONVOTROS", "TAVO:BRWINI",
-                               "TAVO:FRMINI",  "TAVO:IMPINI", "TAVO:WINGENCPR", "TAVO:GENCNS"};
+                               "TAVO:FRMINI",  "TAVO:IMPINI",  "TAVO:WINGENCPR", "TAVO:GENCNS"};
   for (const char* n : names) EXPECT_NE(tavo_export(n), nullptr) << n;
   EXPECT_EQ(tavo_export("TAVO:NADA"), nullptr);
   EXPECT_EQ(tavo_export(""), nullptr);
@@ -124,12 +126,7 @@ TEST_F(Lifecycle, ExportsResolveBySuiteNameIgnoringCase) {
 TEST_F(Lifecycle, WindowsReportTheirNamesToTheModulesHandlerWhenTheHostGaveNone) {
   IN_FRESH_PROCESS({
     test::TempFolder folder;
-    host::SampleSuite sample;
-    sample.companyFolder = "C:\\EMP01\\";
-    sample.otherCompanyFolder = "C:\\EMP02\\";
-    ASSERT_EQ(store::Database::open(folder.at("suite.db"),
-                                    [&](store::Connection& c) { host::seedSampleSuite(c, sample); }),
-              store::Database::OpenResult::kCreated);
+    ASSERT_TRUE(test::openSampleDatabase(folder.at("suite.db")));
     suite::values().zulUsuario.set("ADMIN");
     suite::values().zulAplicacion.set("SUITE");
     becomeMainThread();

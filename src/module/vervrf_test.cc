@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/sample_suite.h"
 #include "module/exports.h"
 #include "store/database.h"
+#include "tests/support/suite_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo::module {
@@ -14,12 +14,7 @@ namespace {
 
 TEST(DriverCheck, AnswersFromManyThreadsAtOnce) {
   test::TempFolder folder;
-  host::SampleSuite sample;
-  sample.companyFolder = "C:\\EMP01\\";
-  sample.otherCompanyFolder = "C:\\EMP02\\";
-  ASSERT_EQ(store::Database::open(folder.at("suite.db"),
-                                  [&](store::Connection& c) { host::seedSampleSuite(c, sample); }),
-            store::Database::OpenResult::kCreated);
+  ASSERT_TRUE(test::openSampleDatabase(folder.at("suite.db")));
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {

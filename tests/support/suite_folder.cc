@@ -13,8 +13,7 @@ SuiteFolder::SuiteFolder(const std::vector<std::string>& values, const std::stri
   makeFolder("c");
   std::ostringstream ini;
   ini << "[Suite]\r\nLauncher=" << launcher << "\r\nPatience=120\r\nSampleFiles=0\r\n"
-      << "[Drives]\r\nC=" << at("c")
-      << "\r\n[Values]\r\n";
+      << "[Drives]\r\nC=" << at("c") << "\r\n[Values]\r\n";
   for (const auto& v : values) ini << v << "\r\n";
   write("tavo-host.ini", ini.str());
 }
@@ -39,7 +38,9 @@ std::string SuiteFolder::readOnC(std::string_view suitePath) const {
   return read(native.substr(path().size() + 1));
 }
 
-HostRun SuiteFolder::run(const std::string& script) const { return runHost(path(), script); }
+HostRun SuiteFolder::run(const std::string& script) const {
+  return runHost(path(), script);
+}
 
 void SuiteFolder::withDatabase(const std::function<void(store::Connection&)>& work) const {
   // The sample's company folders are those the host gives when the settings name none.
@@ -58,6 +59,15 @@ void SuiteFolder::withDatabase(const std::function<void(store::Connection&)>& wo
   }
   work(store::Database::connection());
   store::Database::close();
+}
+
+bool openSampleDatabase(const std::string& nativePath) {
+  host::SampleSuite sample;
+  sample.companyFolder = "C:\\EMP01\\";
+  sample.otherCompanyFolder = "C:\\EMP02\\";
+  return store::Database::open(nativePath, [&](store::Connection& c) {
+           host::seedSampleSuite(c, sample);
+         }) == store::Database::OpenResult::kCreated;
 }
 
 std::vector<std::string> tableRows(store::Connection& connection, const store::TableDef& table) {

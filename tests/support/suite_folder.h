@@ -33,6 +33,11 @@ class SuiteFolder : public TempFolder {
   void withDatabase(const std::function<void(store::Connection&)>& work) const;
 };
 
+// Creates and opens a suite database with the sample suite at `nativePath`, for tests that work
+// in-process; the companies' folders are C:\EMP01\ and C:\EMP02\. False when it already existed
+// or could not be made.
+bool openSampleDatabase(const std::string& nativePath);
+
 // Rows of one table, each as its values joined by "|" (NULL as ""), in key order.
 std::vector<std::string> tableRows(store::Connection& connection, const store::TableDef& table);
 
