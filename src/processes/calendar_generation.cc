@@ -2,7 +2,13 @@
 // inventory calendar and, on request, the accounting and self-assessment calendars.
 #include "frame/framed_window.h"
 #include "module/exports.h"
+#include "processes/calendar_periods.h"
+#include "store/file.h"
+#include "store/records.h"
+#include "suite/file_manager.h"
+#include "suite/framework.h"
 #include "suite/shared_values.h"
+#include "suite/siblings.h"
 
 namespace tavo::processes {
 
@@ -68,9 +74,135 @@ class CalendarGeneration : public frame::FramedWindow {
   }
 
  protected:
-  void beforeOpen() override { cancelWith("?CancelButton"); }
+  int ask() override {
+    int year = Date::today().year();
+    fchIniGen_.set(*Date::fromDayMonthYear(1, 1, year));
+    fchFnlGen_.set(*Date::fromDayMonthYear(31, 12, year));
+    calendario_.set(1);
+    tpper_.set(1);
+    suite::values().gloTreg.set(0);
+    dscPrdGen_.set("");
+    window().display();
+    return suite::WindowManager::ask();
+  }
+
+  int takeAccepted(const rt::Event& event) override {
+    if (int r = FramedWindow::takeAccepted(event); r != suite::kLevelBenign) return r;
+    auto is = [&](const char* name) { return event.control == window().control(name).index(); };
+    if (is("?loc:Bodega")) return warehouseEntered();
+    if (is("?CallLookup")) {
+      update();
+      suite::bdgBuffer().bodega = bodega_.get();
+      if (selectWarehouse() == suite::kRequestCompleted) bodega_.set(suite::bdgBuffer().bodega);
+      reset(true);
+    } else if (is("?BtnFchIni")) {
+      update();
+      fchIniGen_.set(suite::O_CALENDAR(fchIniGen_.get()));
+      if (fchIniGen_.get() >= fchFnlGen_.get()) {
+        fchFnlGen_.set(*Date::fromDayMonthYear(31, 12, fchIniGen_.get().year()));
+      }
+      window().display();
+    } else if (is("?BtnFchFnl")) {
+      update();
+      fchFnlGen_.set(suite::O_CALENDAR(fchFnlGen_.get()));
+      window().display();
+    } else if (is("?OkButton")) {
+      update();
+      generate();
+      postClose();
+    } else if (is("?CancelButton")) {
+      update();
+      postClose();
+    }
+    return suite::kLevelBenign;
+  }
+
+  // The warehouse selection, after the frame's rights rule.
+  int runChild(int, int request) override {
+    if (this->request == suite::kViewRecord) return suite::kRequestCancelled;
+    suite::globalRequest() = request;
+    suite::FANU1_SLCBDG();
+    return suite::globalResponse();
+  }
 
  private:
+  // The user left the warehouse entry after changing it: a code that is no warehouse is chosen
+  // again from the list.
+  int warehouseEntered() {
+    rt::ControlRef entry = window().control("?loc:Bodega");
+    if (bodega_.blank() && !entry.required()) return suite::kLevelBenign;
+    store::BdgRecord& buffer = suite::bdgBuffer();
+    buffer.bodega = bodega_.get();
+    suite::Access<store::BdgRecord> bdg;
+    if (!bdg.tryFetch(buffer)) {
+      if (selectWarehouse() != suite::kRequestCompleted) {
+        entry.focus();
+        return suite::kLevelNotify;
+      }
+      bodega_.set(buffer.bodega);
+    }
+    reset();
+    return suite::kLevelBenign;
+  }
+
+  int selectWarehouse() { return run(1, suite::kSelectRecord); }
+
+  // One period for every month of the range into CAI and, when asked, into CPC and CAT. A
+  // period a calendar already holds is refused by it and the generation goes on: CAI reports
+  // it through its file manager, CPC and CAT say nothing.
+  void generate() {
+    auto& treg = suite::values().gloTreg;
+    treg.set(0);
+    CalendarOptions options;
+    options.julian = calendario_.get() == 1;
+    options.numericMonths = tpper_.get() == 1;
+    const auto periods = calendarPeriods(fchIniGen_.get(), fchFnlGen_.get(), options);
+    const auto total = static_cast<long long>(periods.size());
+    suite::Access<store::CaiRecord> cai;
+    store::File<store::CpcRecord> cpc;
+    store::File<store::CatRecord> cat;
+    long long count = 0;
+    for (const CalendarPeriod& p : periods) {
+      store::CaiRecord c;
+      c.compania = suite::values().gloCiausr.get();
+      c.bodega = bodega_.get();
+      c.ano = p.ano;
+      c.periodo = p.periodo;
+      c.fch_inicial = p.fchInicial;
+      c.fch_final = p.fchFinal;
+      c.descripcion = p.descripcion;
+      ++count;
+      treg.set(count * 100 / total);
+      dscPrdGen_.set(c.descripcion);
+      window().display();
+      c.cerrado = cerrado_.get() == 1 ? "1" : "";
+      cai.insert(c);
+      if (genPrdCnt_.get() == 1) {
+        store::CpcRecord a;
+        a.compania = c.compania;
+        a.ano = c.ano;
+        a.periodo = c.periodo;
+        a.descripcion = c.descripcion;
+        a.fch_inicial = c.fch_inicial;
+        a.fch_final = c.fch_final;
+        a.cerrado = c.cerrado == "1" ? 1 : 0;
+        cpc.add(a);
+      }
+      if (genCldAut_.get() == 1) {
+        store::CatRecord t;
+        t.ano = c.ano;
+        t.periodo = c.periodo;
+        t.descripcion = c.descripcion;
+        t.fch_inicial = c.fch_inicial;
+        t.fch_final = c.fch_final;
+        t.fch_presenta = c.fch_final;
+        t.fch_pago = c.fch_final;
+        t.cerrado = c.cerrado;
+        cat.add(t);
+      }
+    }
+  }
+
   rt::TextVariable bodega_{2};
   rt::ByteVariable calendario_;
   rt::ByteVariable tpper_;

@@ -1,12 +1,38 @@
-// TAVO:GENCNS, the consecutive counters update from the company's accounting movements.
+// TAVO:GENCNS, the consecutive counters update from the company's accounting movements: the
+// greatest consecutive number among the current company's movements becomes the company's
+// counter of accounting movements in GCSS, which is raised and never lowered.
+#include <cstdint>
+#include <optional>
+
 #include "frame/framed_window.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
+#include "platform/fixed_text.h"
+#include "store/file.h"
+#include "store/records.h"
+#include "suite/file_manager.h"
 #include "suite/shared_values.h"
 
 namespace tavo::processes {
 
 namespace {
+
+// The counter of accounting movements in GCSS.
+constexpr const char* kMovementsCounter = "MCH";
+constexpr const char* kMovementsCounterName = "Movimientos Contables";
+
+// The consecutive number a movement carries: characters 8 to 15 of its consecutive reference,
+// when they are digits (blanks around them allowed); nothing otherwise.
+std::optional<std::int64_t> consecutiveNumber(const std::string& consecutivo) {
+  std::string_view digits = ltrim(rtrim(columns(consecutivo, 7, 8)));
+  if (digits.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 const rt::WindowDef& countersUpdateWindow() {
   static const rt::WindowDef def = {"tavo$tavo007",
@@ -32,6 +58,72 @@ class CountersUpdate : public frame::FramedWindow {
 
  protected:
   void beforeOpen() override { cancelWith("?Close"); }
+
+  int takeAccepted(const rt::Event& event) override {
+    if (int r = FramedWindow::takeAccepted(event); r != suite::kLevelBenign) return r;
+    if (event.control == window().control("?Button2").index()) {
+      update();
+      if (auto greatest = scan()) raiseCounter(*greatest);
+      postClose();
+    }
+    return suite::kLevelBenign;
+  }
+
+ private:
+  // Reads the current company's movements in key order, with progress over the whole file; the
+  // greatest consecutive number among them, or nothing when none carries one.
+  std::optional<std::int64_t> scan() {
+    auto& treg = suite::values().gloTreg;
+    auto& desProc = module::moduleVariables().desProc;
+    const std::string company = suite::values().gloCiausr.get();
+    store::File<store::MchRecord> mch;
+    long long count = 0;
+    treg.set(0);
+    const long long total = mch.records();
+    store::MchRecord movement;
+    movement.compania = company;
+    movement.linea = INT32_MIN;
+    mch.set(movement);
+    std::optional<std::int64_t> greatest;
+    while (mch.next(movement) && movement.compania == company) {
+      desProc.set("Moviminento Contable........");
+      ++count;
+      if (total > 0) treg.set(count * 100 / total);
+      window().display();
+      auto number = consecutiveNumber(movement.consecutivo);
+      if (number && (!greatest || *number > *greatest)) greatest = number;
+    }
+    return greatest;
+  }
+
+  // Stores `greatest` as the company's counter unless the counter is already that high. The
+  // fetch and the write are one transaction, so another update cannot slip in between.
+  void raiseCounter(std::int64_t greatest) {
+    suite::Access<store::GcssRecord> gcss;
+    store::GcssRecord counter;
+    counter.compania = suite::values().gloCiausr.get();
+    counter.concepto = kMovementsCounter;
+    if (gcss.file().stream() != store::Status::kOk) {
+      suite::fileManager("GCSS").throwError("Stream", gcss.file().lastError());
+      return;
+    }
+    bool stored = true;
+    if (!gcss.tryFetch(counter)) {
+      counter.descripcion = kMovementsCounterName;
+      counter.consecutivo = greatest;
+      counter.fch_actualiza = Date::today();
+      stored = gcss.insert(counter);
+    } else if (counter.consecutivo < greatest) {
+      counter.consecutivo = greatest;
+      counter.fch_actualiza = Date::today();
+      stored = gcss.update(counter);
+    }
+    if (!stored) {
+      gcss.file().abandon();
+    } else if (gcss.file().flush() != store::Status::kOk) {
+      suite::fileManager("GCSS").throwError("Flush", gcss.file().lastError());
+    }
+  }
 };
 
 }  // namespace
