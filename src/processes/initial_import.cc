@@ -190,8 +190,9 @@ class InitialImport : public frame::FramedWindow {
 
     ImportLog log(fileName + ".log", fileName);
     const bool shared = procomparte_.get() == 1;
-    // In shared mode the thread takes the window's events between lines, so it counts as
-    // waiting for them.
+    // In shared mode the thread takes the window's events between lines, so while it works it
+    // counts as waiting for them. It counts as busy again before it takes one, so that nobody
+    // takes it for idle while it acts on it.
     std::optional<IdleScope> responsive;
     if (shared) responsive.emplace(true);
     long long count = 0;
@@ -207,9 +208,13 @@ class InitialImport : public frame::FramedWindow {
       m.desProc.set(cut("Convirtiendo " + std::string(rtrim(columns(line, 0, 12))) + " " +
                             std::string(rtrim(columns(line, 12, 25))),
                         70));
-      if (shared && cancelRequested()) {
-        cancelled = true;
-        break;
+      if (shared && rt::queuedEvents() > 0) {
+        responsive.reset();
+        if (cancelRequested()) {
+          cancelled = true;
+          break;
+        }
+        responsive.emplace(true);
       }
       window().display();
       readEmployeeLine(line, record, emptied);

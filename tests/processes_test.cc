@@ -1,0 +1,614 @@
+// The data processes end to end: the employee import, the calendar generation and the counters
+// update, each run by a script on the sample suite and checked in its database and files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/date.h"
+#include "platform/fixed_text.h"
+#include "store/records.h"
+#include "tests/support/suite_folder.h"
+
+extern char** environ;
+
+namespace tavo::test {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The employee import
+
+constexpr std::size_t kLineWidth = 559;
+
+// An employee line: blanks with texts placed at columns counted from 1 (in characters).
+std::string employeeLine(std::initializer_list<std::pair<std::size_t, std::string>> fields) {
+  std::string line(kLineWidth, ' ');
+  for (const auto& [column, text] : fields) {
+    line = std::string(columns(line, 0, column - 1)) + text +
+           std::string(columns(line, column - 1 + charCount(text), kLineWidth));
+  }
+  return line;
+}
+
+std::string employeeFile(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// A file of `count` plain employees, codes from E0000001, written in pieces.
+void writeLargeFile(const std::string& nativePath, int count) {
+  std::ofstream out(nativePath, std::ios::binary);
+  std::string line = employeeLine({{13, "APELLIDO PRIMERO SEGUNDO"},
+                                   {38, "NOMBRE PRIMERO SEGUNDO"},
+                                   {64, "05031998"},
+                                   {84, "OFICIO LARGO"},
+                                   {108, "GRUPO EMPLEADO"},
+                                   {124, "SUBGRUPO UNO"},
+                                   {195, "123456789012345"},
+                                   {216, "543210987654321"},
+                                   {450, "00000123456"}});
+  for (int i = 1; i <= count; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "E%07d", i);
+    line.replace(0, 8, code);
+    out << line << "\r\n";
+  }
+}
+
+std::string importScript(const std::string& file, bool borra = false, bool shared = false) {
+  std::string script =
+      "start TAVO:IMPINI\ntype ?GLO:ARHIMP Funcionarios\ntype ?GLO:OUPUT \"" + file + "\"\n";
+  if (borra) script += "check ?LOC:BORRA 1\n";
+  if (shared) script += "check ?LOC:PROCOMPARTE 1\n";
+  return script;
+}
+
+// The employee master's rows: the code and the given columns, "|" between.
+std::vector<std::string> employees(const SuiteFolder& suite, const std::string& columns = "") {
+  std::vector<std::string> rows;
+  suite.withDatabase([&](store::Connection&) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(suite.at("suite.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string sql =
+        "SELECT empleado" + (columns.empty() ? "" : ", " + columns) + " FROM emp ORDER BY empleado";
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        if (i) row += "|";
+        const unsigned char* text = sqlite3_column_text(statement, i);
+        row += text ? reinterpret_cast<const char*>(text) : "NULL";
+      }
+      rows.push_back(row);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+  });
+  return rows;
+}
+
+void addEmployee(const SuiteFolder& suite, const std::string& code) {
+  suite.withDatabase([&](store::Connection& c) {
+    store::EmpRecord e;
+    e.empleado = code;
+    e.apellido = "ANTERIOR";
+    store::Row row;
+    store::layoutOf<store::EmpRecord>().toRow(e, row);
+    ASSERT_EQ(c.insert(store::layoutOf<store::EmpRecord>().table(), row), store::Status::kOk);
+  });
+}
+
+TEST(EmployeeImport, OneFullLineGivesOneEmployeeFieldByField) {
+  SuiteFolder suite;
+  suite.writeOnC("C:\\IMP\\funx.txt", employeeFile({employeeLine({{1, "   A12"},
+                                                                  {13, "PEÑA"},
+                                                                  {38, "JOSÉ"},
+                                                                  {64, "05031998"},
+                                                                  {72, "00000000"},
+                                                                  {167, "01250"},
+                                                                  {240, "R"},
+                                                                  {253, "31122020"},
+                                                                  {446, "FP"},
+                                                                  {448, "CC"},
+                                                                  {450, "00000123456"}})}));
+  HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") +
+                          "accept ?Button2\n"
+                          // Nothing resets the shared progress text and bar when this opens.
+                          "start TAVO:GENCNS\nshow ?GLO:DESPROC\nshow ?GLO:TREG\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.lines("message ").empty()) << run.transcript;
+  EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run.transcript;
+  EXPECT_TRUE(
+      run.has("control ?GLO:DESPROC value \"Convirtiendo    A12 PEÑA\" visible 1 enabled 1"))
+      << run.transcript;
+  EXPECT_TRUE(run.has("control ?GLO:TREG value \"0\" visible 1 enabled 1")) << run.transcript;
+  EXPECT_EQ(
+      employees(suite,
+                "apellido, nombre, f_ingreso, f_antiguedad, porc_rfte, estado, "
+                "f_retiro, ind_ult_salar, cdg_ccf, fondo, banco_g, var_tra_01"),
+      std::vector<std::string>{"A12|PEÑA|JOSÉ|1998-03-05|NULL|12.5|R|2020-12-31|1|CC|FP||1234.56"});
+  EXPECT_FALSE(suite.exists("c/IMP/funx.txt.log"));
+}
+
+TEST(EmployeeImport, TheRetirementDateOnlyForAnUpperCaseR) {
+  SuiteFolder suite;
+  suite.writeOnC("C:\\IMP\\funx.txt",
+                 employeeFile({employeeLine({{1, "E1"}, {240, "R"}, {253, "01022003"}}),
+                               employeeLine({{1, "E2"}, {240, "r"}, {253, "01022003"}}),
+                               employeeLine({{1, "E3"}, {253, "01022003"}})}));
+  HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "accept ?Button2\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(employees(suite, "estado, f_retiro"),
+            (std::vector<std::string>{"E1|R|2003-02-01", "E2|r|NULL", "E3||NULL"}));
+}
+
+TEST(EmployeeImport, MissingShortAndUnnamedFilesAreRefusedWithTheirMessages) {
+  SuiteFolder suite;
+  // One short line: less than the 559 bytes of one record.
+  suite.writeOnC("C:\\IMP\\corto.txt", "E1          PEREZ\r\n");
+  struct Case {
+    const char* file;
+    const char* message;
+    bool procedureEnds;
+  };
+  const Case cases[] = {
+      {"C:\\IMP\\nada.txt",
+       "message \"archivo C:\\IMP\\nada.txt No encontrado\" caption \"\" icon question buttons OK "
+       "-> OK",
+       true},
+      {"C:\\IMP\\corto.txt",
+       "message \"archivo C:\\IMP\\corto.txt Sin Registros\" caption \"\" icon question buttons "
+       "OK -> OK",
+       true},
+      {"  ",
+       "message \"Indique nombre del Archivo\" caption \"\" icon information buttons OK -> OK",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string script = importScript(c.file) + "answer OK\naccept ?Button2\n";
+    if (!c.procedureEnds) script += "close\n";
+    HostRun run = suite.run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(run.has(c.message)) << run.transcript;
+    if (!c.procedureEnds) {
+      EXPECT_TRUE(run.has("focus Tavo:ImpIni ?GLO:OUPUT")) << run.transcript;
+    }
+    EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run.transcript;
+  }
+  EXPECT_TRUE(employees(suite).empty());
+}
+
+TEST(EmployeeImport, OnlyFuncionariosImportsAndEachKindHasItsDefaultFile) {
+  SuiteFolder suite;
+  suite.writeOnC("C:\\IMP\\funx.txt", employeeFile({employeeLine({{1, "E1"}})}));
+  HostRun run = suite.run(
+      "start TAVO:IMPINI\nshow ?GLO:ARHIMP\nshow ?GLO:OUPUT\n"
+      "type ?GLO:ARHIMP CxP\nshow ?GLO:OUPUT\ntype ?GLO:ARHIMP Terceros\nshow ?GLO:OUPUT\n"
+      "type ?GLO:ARHIMP Funcionarios\nshow ?GLO:OUPUT\ntype ?GLO:ARHIMP Cuentas\n"
+      "type ?GLO:OUPUT C:\\IMP\\funx.txt\nanswer OK\naccept ?Button2\nshow ?GLO:OUPUT\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  auto shown = run.lines("control ");
+  ASSERT_EQ(shown.size(), 6u) << run.transcript;
+  EXPECT_EQ(shown[0], "control ?GLO:ARHIMP value \"Cuentas\" visible 1 enabled 1");
+  EXPECT_EQ(shown[1], "control ?GLO:OUPUT value \"a:\\cuex.txt\" visible 1 enabled 1");
+  EXPECT_EQ(shown[2], "control ?GLO:OUPUT value \"a:\\fctx.txt\" visible 1 enabled 1");
+  EXPECT_EQ(shown[3], "control ?GLO:OUPUT value \"a:\\prox.txt\" visible 1 enabled 1");
+  EXPECT_EQ(shown[4], "control ?GLO:OUPUT value \"a:\\funx.txt\" visible 1 enabled 1");
+  EXPECT_EQ(shown[5], "control ?GLO:OUPUT value \"C:\\IMP\\funx.txt\" visible 1 enabled 1");
+  auto messages = run.lines("message ");
+  ASSERT_EQ(messages.size(), 1u) << run.transcript;
+  EXPECT_NE(messages[0].find("No hay importación de Cuentas"), std::string::npos) << messages[0];
+  EXPECT_TRUE(employees(suite).empty());
+}
+
+TEST(EmployeeImport, TheFileDialogPutsThePickedFileInTheEntry) {
+  SuiteFolder suite;
+  HostRun run = suite.run(
+      "start TAVO:IMPINI\nchoose C:\\IMP\\otro.txt\naccept ?LookupFile\nshow ?GLO:OUPUT\n"
+      "choose cancel\naccept ?LookupFile\nshow ?GLO:OUPUT\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.has("filedialog \"Buscar Archivos\" -> C:\\IMP\\otro.txt")) << run.transcript;
+  EXPECT_EQ(run.lines("control ?GLO:OUPUT value \"C:\\IMP\\otro.txt\"").size(), 2u)
+      << run.transcript;
+}
+
+TEST(EmployeeImport, BorraTwiceLeavesOnlyTheSecondRun) {
+  SuiteFolder suite;
+  addEmployee(suite, "VIEJO");
+  suite.writeOnC("C:\\IMP\\uno.txt", employeeFile({employeeLine({{1, "E1"}, {13, "PRIMERA"}}),
+                                                   employeeLine({{1, "E2"}, {13, "PRIMERA"}})}));
+  suite.writeOnC("C:\\IMP\\dos.txt", employeeFile({employeeLine({{1, "E2"}, {13, "SEGUNDA"}}),
+                                                   employeeLine({{1, "E3"}, {13, "SEGUNDA"}})}));
+  for (const char* file : {"C:\\IMP\\uno.txt", "C:\\IMP\\dos.txt"}) {
+    HostRun run = suite.run(importScript(file, true) + "accept ?Button2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+  }
+  EXPECT_EQ(employees(suite, "apellido"), (std::vector<std::string>{"E2|SEGUNDA", "E3|SEGUNDA"}));
+}
+
+TEST(EmployeeImport, RefusedLinesAndEmptiedFieldsAreCountedAndLoggedBesideTheFile) {
+  SuiteFolder suite;
+  addEmployee(suite, "E9");
+  // A path longer than 60 characters, opened whole.
+  const std::string folder = "C:\\IMPORTACIONES\\EMPLEADOS DE LA COMPANIA\\ARCHIVOS RECIBIDOS\\";
+  const std::string file = folder + "funx.txt";
+  ASSERT_GT(file.size(), 60u);
+  suite.writeOnC(file, employeeFile({employeeLine({{1, "E1"}, {64, "32011998"}}),
+                                     employeeLine({{1, "E2"}, {249, "-1"}, {450, "12345678,90"}}),
+                                     employeeLine({{1, "E1"}}),  // repeated in the file
+                                     employeeLine({{1, "E9"}}),  // already in the master
+                                     employeeLine({{1, "E3"}})}));
+  HostRun run = suite.run(importScript(file) + "answer OK\naccept ?Button2\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(
+      run.has("message \"Importación terminada: 3 empleados importados, 2 líneas rechazadas y 3 "
+              "campos dejados vacíos|Detalle en " +
+              file + ".log\" caption \"\" icon information buttons OK -> OK"))
+      << run.transcript;
+  EXPECT_EQ(employees(suite, "apellido, f_ingreso, p_cargo, var_tra_01"),
+            (std::vector<std::string>{"E1||NULL|0|0.0", "E2||NULL|0|0.0", "E3||NULL|0|0.0",
+                                      "E9|ANTERIOR|NULL|0|0.0"}));
+  std::string log = windows1252ToUtf8(suite.readOnC(file + ".log"));
+  EXPECT_EQ(log,
+            "Importación de " + file +
+                "\r\n"
+                "línea 1: EMS:F_INGRESO \"32011998\" fecha inexistente; el campo queda vacío\r\n"
+                "línea 2: EMS:P_CARGO \"-1\" no son solo cifras; el campo queda vacío\r\n"
+                "línea 2: EMS:VAR_TRA_01 \"12345678,90\" no son solo cifras; el campo queda "
+                "vacío\r\n"
+                "línea 3: EMS:EMPLEADO \"E1\" empleado repetido; la línea no se importó\r\n"
+                "línea 4: EMS:EMPLEADO \"E9\" empleado repetido; la línea no se importó\r\n"
+                "Importación terminada: 3 empleados importados, 2 líneas rechazadas y 3 campos "
+                "dejados vacíos\r\n");
+
+  // A clean import of the same file says nothing more and takes the old log away.
+  suite.writeOnC(file, employeeFile({employeeLine({{1, "E4"}})}));
+  HostRun clean = suite.run(importScript(file) + "accept ?Button2\n");
+  ASSERT_EQ(clean.exitCode, 0) << clean.errors;
+  EXPECT_TRUE(clean.lines("message ").empty()) << clean.transcript;
+  EXPECT_FALSE(suite.exists(suite.onC(file + ".log").substr(suite.path().size() + 1)));
+}
+
+TEST(EmployeeImport, CancelInSharedModeLeavesTheMasterAsItWas) {
+  SuiteFolder suite;
+  addEmployee(suite, "VIEJO");
+  suite.makeFolder("c/IMP");
+  writeLargeFile(suite.at("c/IMP/funx.txt"), 50000);
+  // "Borra" too: the emptying is undone with the rest.
+  HostRun run = suite.run(importScript("C:\\IMP\\funx.txt", true, true) +
+                          "accept ?Button2\nshow ?Button2\nanswer OK\naccept ?Close\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // While the import runs the window answers, and what chooses the import is disabled.
+  EXPECT_TRUE(run.has("control ?Button2 value \"Aceptar\" visible 1 enabled 0")) << run.transcript;
+  EXPECT_TRUE(
+      run.has("message \"Importación cancelada: el archivo de Empleados quedó como "
+              "estaba\" caption \"\" icon information buttons OK -> OK"))
+      << run.transcript;
+  EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run.transcript;
+  EXPECT_EQ(employees(suite, "apellido"), std::vector<std::string>{"VIEJO|ANTERIOR"});
+  EXPECT_FALSE(suite.exists("c/IMP/funx.txt.log"));
+}
+
+TEST(EmployeeImport, AKilledImportLeavesTheMasterAsItWas) {
+  SuiteFolder suite;
+  addEmployee(suite, "VIEJO");
+  suite.makeFolder("c/IMP");
+  writeLargeFile(suite.at("c/IMP/funx.txt"), 50000);
+  suite.write("import.txt", importScript("C:\\IMP\\funx.txt", true) + "accept ?Button2\n");
+
+  std::string program = binFolder() + "/tavo-host";
+  std::vector<std::string> args = {program, "--script", "import.txt"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, suite.path().c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Killed once the import has written a good part of its transaction to the log of the
+  // database, well before the end of the file.
+  std::string wal = suite.at("suite.db-wal");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  struct stat info {};
+  while (std::chrono::steady_clock::now() < deadline &&
+         (stat(wal.c_str(), &info) != 0 || info.st_size < (2 << 20))) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the import ended before it was killed";
+  EXPECT_EQ(employees(suite, "apellido"), std::vector<std::string>{"VIEJO|ANTERIOR"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The calendar generation
+
+std::vector<std::string> calendarRows(const SuiteFolder& suite, const store::TableDef& table) {
+  std::vector<std::string> rows;
+  suite.withDatabase([&](store::Connection& c) { rows = tableRows(c, table); });
+  return rows;
+}
+
+const store::TableDef& caiTable() {
+  return store::layoutOf<store::CaiRecord>().table();
+}
+
+TEST(CalendarGeneration, TheDefaultsGiveTwelvePeriodsOfThisYear) {
+  SuiteFolder suite;
+  HostRun run = suite.run(
+      "start TAVO:WINGENCPR\nshow ?LOC:FCHINIGEN\nshow ?LOC:FCHFNLGEN\nshow ?LOC:CALENDARIO\n"
+      "show ?LOC:TPPER\nshow ?LOC:CERRADO\naccept ?OkButton\n"
+      "start TAVO:GENCNS\nshow ?GLO:TREG\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::string year = std::to_string(Date::today().year());
+  auto shown = run.lines("control ");
+  ASSERT_EQ(shown.size(), 6u) << run.transcript;
+  EXPECT_EQ(shown[0], "control ?LOC:FCHINIGEN value \"01.01." + year + "\" visible 1 enabled 1");
+  EXPECT_EQ(shown[1], "control ?LOC:FCHFNLGEN value \"31.12." + year + "\" visible 1 enabled 1");
+  EXPECT_EQ(shown[2], "control ?LOC:CALENDARIO value \"1\" visible 1 enabled 1");
+  EXPECT_EQ(shown[3], "control ?LOC:TPPER value \"1\" visible 1 enabled 1");
+  EXPECT_EQ(shown[4], "control ?LOC:CERRADO value \"0\" visible 1 enabled 1");
+  EXPECT_EQ(shown[5], "control ?GLO:TREG value \"100\" visible 1 enabled 1");
+  auto rows = calendarRows(suite, caiTable());
+  ASSERT_EQ(rows.size(), 12u);
+  bool leap = isLeapYear(Date::today().year());
+  EXPECT_EQ(rows[0],
+            "01||" + year + "|01|01 del Ano " + year + "|" + year + "-01-01|" + year + "-01-31|");
+  EXPECT_EQ(rows[1], "01||" + year + "|02|02 del Ano " + year + "|" + year + "-02-01|" + year +
+                         (leap ? "-02-29|" : "-02-28|"));
+  EXPECT_EQ(rows[8],
+            "01||" + year + "|09|09 del Ano " + year + "|" + year + "-09-01|" + year + "-09-30|");
+  EXPECT_EQ(rows[11],
+            "01||" + year + "|12|12 del Ano " + year + "|" + year + "-12-01|" + year + "-12-31|");
+  EXPECT_TRUE(calendarRows(suite, store::layoutOf<store::CpcRecord>().table()).empty());
+  EXPECT_TRUE(calendarRows(suite, store::layoutOf<store::CatRecord>().table()).empty());
+}
+
+TEST(CalendarGeneration, OptionsAndRanges) {
+  struct Case {
+    const char* what;
+    const char* script;  // after the window opened
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"blank-padded periods",
+       "check ?LOC:TPPER 0\ntype ?LOC:FCHINIGEN 01.09.2001\ntype ?LOC:FCHFNLGEN 31.10.2001\n",
+       {"01||2001| 9| 9 del Ano 2001|2001-09-01|2001-09-30|",
+        "01||2001|10|10 del Ano 2001|2001-10-01|2001-10-31|"}},
+      {"30-day months in a leap year",
+       "check ?LOC:CALENDARIO 0\ntype ?LOC:FCHINIGEN 01.01.2004\ntype ?LOC:FCHFNLGEN 30.04.2004\n",
+       {"01||2004|01|01 del Ano 2004|2004-01-01|2004-01-30|",
+        "01||2004|02|02 del Ano 2004|2004-02-01|2004-02-29|",
+        "01||2004|03|03 del Ano 2004|2004-03-01|2004-03-30|",
+        "01||2004|04|04 del Ano 2004|2004-04-01|2004-04-30|"}},
+      {"30-day February of a common year",
+       "check ?LOC:CALENDARIO 0\ntype ?LOC:FCHINIGEN 10.02.2001\ntype ?LOC:FCHFNLGEN 10.02.2001\n",
+       {"01||2001|02|02 del Ano 2001|2001-02-01|2001-02-28|"}},
+      {"across a year end, closed periods of a warehouse",
+       "type ?loc:Bodega 03\ncheck ?LOC:CERRADO 1\ntype ?LOC:FCHINIGEN 01.12.2001\n"
+       "type ?LOC:FCHFNLGEN 15.01.2002\n",
+       {"01|03|2001|12|12 del Ano 2001|2001-12-01|2001-12-31|1",
+        "01|03|2002|01|01 del Ano 2002|2002-01-01|2002-01-31|1"}},
+      {"the initial date after the final one",
+       "type ?LOC:FCHINIGEN 01.12.2001\ntype ?LOC:FCHFNLGEN 30.11.2001\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SuiteFolder suite;
+    HostRun run =
+        suite.run(std::string("start TAVO:WINGENCPR\n") + c.script + "accept ?OkButton\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(run.has("close Tavo:WinGenCPR response 2")) << run.transcript;
+    EXPECT_EQ(calendarRows(suite, caiTable()), c.rows);
+  }
+}
+
+TEST(CalendarGeneration, TheDateButtonsPickThroughTheCalendar) {
+  SuiteFolder suite;
+  HostRun run = suite.run(
+      "start TAVO:WINGENCPR\n"
+      // An initial date on or after the final one moves the final one to its year's end.
+      "accept ?BtnFchIni\n@Zul:Calendario type ?LOC:FECHA 15.03.2030\n@Zul:Calendario accept "
+      "?Ok\nshow ?LOC:FCHFNLGEN\n"
+      "accept ?BtnFchIni\n@Zul:Calendario type ?LOC:FECHA 15.03.2001\n@Zul:Calendario accept "
+      "?Ok\nshow ?LOC:FCHFNLGEN\n"
+      "accept ?BtnFchFnl\n@Zul:Calendario type ?LOC:FECHA 10.06.2001\n@Zul:Calendario accept "
+      "?Ok\nshow ?LOC:FCHINIGEN\nshow ?LOC:FCHFNLGEN\n"
+      "check ?LOC:GENPRDCNT 1\naccept ?OkButton\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  auto shown = run.lines("control ");
+  ASSERT_EQ(shown.size(), 4u) << run.transcript;
+  EXPECT_EQ(shown[0], "control ?LOC:FCHFNLGEN value \"31.12.2030\" visible 1 enabled 1");
+  EXPECT_EQ(shown[1], "control ?LOC:FCHFNLGEN value \"31.12.2030\" visible 1 enabled 1");
+  EXPECT_EQ(shown[2], "control ?LOC:FCHINIGEN value \"15.03.2001\" visible 1 enabled 1");
+  EXPECT_EQ(shown[3], "control ?LOC:FCHFNLGEN value \"10.06.2001\" visible 1 enabled 1");
+  // 15 March to 10 June: the whole of March and the whole of June.
+  EXPECT_EQ(calendarRows(suite, store::layoutOf<store::CpcRecord>().table()),
+            (std::vector<std::string>{"01|2001|03|03 del Ano 2001|2001-03-01|2001-03-31|0",
+                                      "01|2001|04|04 del Ano 2001|2001-04-01|2001-04-30|0",
+                                      "01|2001|05|05 del Ano 2001|2001-05-01|2001-05-31|0",
+                                      "01|2001|06|06 del Ano 2001|2001-06-01|2001-06-30|0"}));
+}
+
+TEST(CalendarGeneration, EachPeriodGoesToCaiThenCpcThenCat) {
+  SuiteFolder suite;
+  // The database notes the order of the inserts.
+  suite.withDatabase([](store::Connection&) {});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(suite.at("suite.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE inserts(n INTEGER PRIMARY KEY, what TEXT);"
+                         "CREATE TRIGGER cai_in AFTER INSERT ON cai BEGIN INSERT INTO inserts(what)"
+                         " VALUES('cai ' || new.periodo); END;"
+                         "CREATE TRIGGER cpc_in AFTER INSERT ON cpc BEGIN INSERT INTO inserts(what)"
+                         " VALUES('cpc ' || new.periodo || ' ' || new.cerrado); END;"
+                         "CREATE TRIGGER cat_in AFTER INSERT ON cat BEGIN INSERT INTO inserts(what)"
+                         " VALUES('cat ' || new.periodo || ' ' || new.cerrado); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  HostRun run = suite.run(
+      "start TAVO:WINGENCPR\ntype ?loc:Bodega 01\ncheck ?LOC:CERRADO 1\n"
+      "check ?LOC:GENPRDCNT 1\ncheck ?LOC:GENCLDAUT 1\n"
+      "type ?LOC:FCHINIGEN 01.01.2001\ntype ?LOC:FCHFNLGEN 28.02.2001\naccept ?OkButton\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::vector<std::string> order;
+  ASSERT_EQ(sqlite3_open(suite.at("suite.db").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(
+      db, "SELECT what FROM inserts ORDER BY n",
+      [](void* into, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(into)->push_back(values[0]);
+        return 0;
+      },
+      &order, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(order, (std::vector<std::string>{"cai 01", "cpc 01 1", "cat 01 1", "cai 02", "cpc 02 1",
+                                             "cat 02 1"}));
+  EXPECT_EQ(calendarRows(suite, store::layoutOf<store::CatRecord>().table()),
+            (std::vector<std::string>{
+                "0|2001|01|01 del Ano 2001|2001-01-01|2001-01-31|2001-01-31|2001-01-31|1",
+                "0|2001|02|02 del Ano 2001|2001-02-01|2001-02-28|2001-02-28|2001-02-28|1"}));
+
+  // The same range again: the calendars refuse the periods they hold; only CAI says so.
+  HostRun again = suite.run(
+      "start TAVO:WINGENCPR\ntype ?loc:Bodega 01\ncheck ?LOC:GENPRDCNT 1\n"
+      "type ?LOC:FCHINIGEN 01.01.2001\ntype ?LOC:FCHFNLGEN 31.01.2001\naccept ?OkButton\n");
+  ASSERT_EQ(again.exitCode, 0) << again.errors;
+  EXPECT_EQ(again.lines("error ").size(), 1u) << again.transcript;
+  EXPECT_NE(again.transcript.find("CAI Insert: registro repetido"), std::string::npos)
+      << again.transcript;
+}
+
+TEST(CalendarGeneration, TheWarehouseEntryLooksUpWhatIsNoWarehouse) {
+  SuiteFolder suite;
+  HostRun run = suite.run(
+      "start TAVO:WINGENCPR\n"
+      "type ?loc:Bodega 02\naccept ?loc:Bodega\n"  // a warehouse: no lookup
+      "type ?loc:Bodega 09\naccept ?loc:Bodega\n"
+      "@Fanu1:SlcBDG select ?QBDG 3\n@Fanu1:SlcBDG accept ?Select\nshow ?loc:Bodega\n"
+      "type ?loc:Bodega 77\naccept ?loc:Bodega\n@Fanu1:SlcBDG close\nshow ?loc:Bodega\n"
+      "accept ?CallLookup\n@Fanu1:SlcBDG select ?QBDG 1\n@Fanu1:SlcBDG accept ?Select\n"
+      "show ?loc:Bodega\naccept ?CancelButton\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.lines("open Fanu1:SlcBDG").size(), 3u) << run.transcript;
+  auto shown = run.lines("control ");
+  ASSERT_EQ(shown.size(), 3u) << run.transcript;
+  EXPECT_EQ(shown[0], "control ?loc:Bodega value \"03\" visible 1 enabled 1");
+  // A lookup left without choosing puts the focus back on the code, as typed.
+  EXPECT_TRUE(run.has("focus Tavo:WinGenCPR ?LOC:BODEGA")) << run.transcript;
+  EXPECT_EQ(shown[1], "control ?loc:Bodega value \"77\" visible 1 enabled 1");
+  EXPECT_EQ(shown[2], "control ?loc:Bodega value \"01\" visible 1 enabled 1");
+  EXPECT_TRUE(run.has("close Tavo:WinGenCPR response 2")) << run.transcript;
+  EXPECT_TRUE(calendarRows(suite, caiTable()).empty());
+}
+
+TEST(CalendarGeneration, AUserWithoutRightsOnlyBrowsesTheWarehouses) {
+  SuiteFolder suite({"ZUL:A_ADI=0", "ZUL:A_MOD=0", "ZUL:A_BOR=0", "ZUL:A_VERONLY=0"});
+  HostRun run = suite.run(
+      "start TAVO:WINGENCPR\naccept ?CallLookup\n@Fanu1:SlcBDG accept Seleccionar\n"
+      "@Fanu1:SlcBDG close\nshow ?loc:Bodega\naccept ?CancelButton\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.has("refused accept Seleccionar hidden")) << run.transcript;
+  EXPECT_TRUE(run.has("control ?loc:Bodega value \"\" visible 1 enabled 1")) << run.transcript;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The counters update
+
+std::vector<std::string> counters(const SuiteFolder& suite) {
+  std::vector<std::string> rows;
+  suite.withDatabase([&](store::Connection& c) {
+    rows = tableRows(c, store::layoutOf<store::GcssRecord>().table());
+  });
+  return rows;
+}
+
+void addMovement(store::Connection& c, const std::string& company, int line,
+                 const std::string& consecutivo) {
+  store::MchRecord m;
+  m.compania = company;
+  m.ano = "2026";
+  m.periodo = "03";
+  m.tipo_cpb = "CE";
+  m.comprobante = "9";
+  m.linea = line;
+  m.consecutivo = consecutivo;
+  store::Row row;
+  store::layoutOf<store::MchRecord>().toRow(m, row);
+  ASSERT_EQ(c.insert(store::layoutOf<store::MchRecord>().table(), row), store::Status::kOk);
+}
+
+TEST(CountersUpdate, TheScanShowsProgressOverTheWholeFileAndStoresTheCounter) {
+  SuiteFolder suite;
+  // The sample suite: 40 movements of company 01 (consecutives 1201 to 1220) and 16 of 02, and
+  // the counter of 01 at 1000.
+  HostRun run = suite.run(
+      "start TAVO:GENCNS\naccept ?Button2\n"
+      "start TAVO:GENCNS\nshow ?GLO:DESPROC\nshow ?GLO:TREG\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(
+      run.has("control ?GLO:DESPROC value \"Moviminento Contable........\" visible 1 "
+              "enabled 1"))
+      << run.transcript;
+  EXPECT_TRUE(run.has("control ?GLO:TREG value \"71\" visible 1 enabled 1")) << run.transcript;
+  std::string today = Date::today().iso();
+  EXPECT_EQ(counters(suite),
+            std::vector<std::string>{"01|MCH|Comprobantes contables|1220|" + today});
+}
+
+TEST(CountersUpdate, CountersAreComparedAsNumbersAndNeverLowered) {
+  SuiteFolder suite;
+  suite.withDatabase([](store::Connection& c) {
+    // Company 03: as text "999" would win; as numbers 1000 does. Not digits: left out.
+    addMovement(c, "03", 1, "CE-2026999");
+    addMovement(c, "03", 2, "CE-202600001000");
+    addMovement(c, "03", 3, "CE-2026ABCDEFGH");
+    // Company 04: a counter already higher than its movements.
+    addMovement(c, "04", 1, "CE-202600000007");
+    store::GcssRecord high{"04", "MCH", "Contador propio", 5000,
+                           *Date::fromDayMonthYear(1, 1, 2020)};
+    store::Row row;
+    store::layoutOf<store::GcssRecord>().toRow(high, row);
+    ASSERT_EQ(c.insert(store::layoutOf<store::GcssRecord>().table(), row), store::Status::kOk);
+  });
+  for (const char* company : {"03", "04", "05"}) {  // 05 has no movements at all
+    HostRun run = suite.run(std::string("set GLO:CIAUSR ") + company +
+                            "\nstart TAVO:GENCNS\naccept ?Button2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(run.lines("error ").empty()) << run.transcript;
+  }
+  std::string today = Date::today().iso();
+  EXPECT_EQ(counters(suite), (std::vector<std::string>{
+                                 "01|MCH|Comprobantes contables|1000|",
+                                 "03|MCH|Movimientos Contables|1000|" + today,
+                                 "04|MCH|Contador propio|5000|2020-01-01",
+                             }));
+}
+
+TEST(CountersUpdate, CancelarScansNothing) {
+  SuiteFolder suite;
+  HostRun run = suite.run("start TAVO:GENCNS\naccept ?Close\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.has("close Tavo:GenCNS response 2")) << run.transcript;
+  EXPECT_EQ(counters(suite), std::vector<std::string>{"01|MCH|Comprobantes contables|1000|"});
+}
+
+}  // namespace
+}  // namespace tavo::test
