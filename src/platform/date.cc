@@ -132,9 +132,18 @@ int Date::year() const {
 std::string Date::iso() const {
   if (empty()) return {};
   Civil c = civilOf(serial_);
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", c.year, c.month, c.day);
-  return buffer;
+  // Put together by hand: the store writes every date of every record through here, and a
+  // formatted print costs more than the rest of a date's trip to the database.
+  std::string text = "0000-00-00";
+  auto digits = [&](std::size_t at, std::size_t count, int value) {
+    for (std::size_t i = at + count; i-- > at; value /= 10) {
+      text[i] = static_cast<char>('0' + value % 10);
+    }
+  };
+  digits(0, 4, c.year);
+  digits(5, 2, c.month);
+  digits(8, 2, c.day);
+  return text;
 }
 
 std::string Date::dayMonthYear() const {

@@ -65,11 +65,15 @@ bool isBlank(std::string_view text) {
   return ltrim(text).empty();
 }
 
+// A text of no more bytes than `width` has no more characters either: the store fits every
+// text of every record it writes, and most already fit.
 std::string cut(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
   return std::string(text.substr(0, skipChars(text, 0, width)));
 }
 
 std::string fit(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(rtrim(text));
   return std::string(rtrim(text.substr(0, skipChars(text, 0, width))));
 }
 
