@@ -175,7 +175,7 @@ class CalendarGeneration : public frame::FramedWindow {
       treg.set(count * 100 / total);
       dscPrdGen_.set(c.descripcion);
       window().display();
-      c.cerrado = cerrado_.get() == 1 ? "1" : "";
+      if (cerrado_.get() == 1) c.cerrado.assign(1, '1');
       cai.insert(c);
       if (genPrdCnt_.get() == 1) {
         store::CpcRecord a;

@@ -5,6 +5,7 @@
 
 #include "platform/date.h"
 #include "platform/fixed_text.h"
+#include "platform/utf8.h"
 
 namespace tavo::processes {
 
@@ -136,15 +137,20 @@ constexpr Column kColumns[] = {
     decimal("EMS:VAR_TRA_10", 11, 9, &EmpRecord::var_tra_10),
 };
 
-constexpr std::size_t lineWidth() {
+constexpr bool columnsFit() {
   std::size_t total = 0;
-  for (const Column& c : kColumns) total += c.width;
-  return total;
+  for (const Column& c : kColumns) {
+    total += c.width;
+    // A text is never wider than the master's field, so it needs no cutting.
+    if (c.text && c.width > c.textWidth) return false;
+  }
+  return total == kEmployeeLineWidth;
 }
-static_assert(lineWidth() == kEmployeeLineWidth, "the columns must cover the whole line");
+static_assert(columnsFit(), "the columns must cover the whole line and fit the master's fields");
 
-// The digits of `part` read as a whole number, blanks skipped (none at all reads as 0); nothing
-// when it holds anything but digits and blanks.
+// The bytes of `part` read as a whole number, blanks skipped (none at all reads as 0); nothing
+// when it holds anything but digits and blanks. A letter outside ASCII is never a digit, so a
+// field that passed this test may be split by bytes.
 std::optional<std::int64_t> digitsValue(std::string_view part) {
   std::int64_t value = 0;
   for (char c : part) {
@@ -155,17 +161,17 @@ std::optional<std::int64_t> digitsValue(std::string_view part) {
   return value;
 }
 
-void assignText(std::string& target, std::string_view value, std::size_t width) {
-  target.assign(rtrim(columns(value, 0, width)));
+std::string_view bytes(std::string_view text, std::size_t first, std::size_t count) {
+  return first < text.size() ? text.substr(first, count) : std::string_view();
 }
 
-// A decimal with `wholeDigits` digits and two of hundredths; nothing when a part is not digits.
+// A decimal with `wholeDigits` digits and two of hundredths; nothing when they are not digits.
 std::optional<double> decimalValue(std::string_view field, std::size_t wholeDigits) {
-  auto whole = digitsValue(columns(field, 0, wholeDigits));
-  auto hundredths = digitsValue(columns(field, wholeDigits, 2));
-  if (!whole || !hundredths) return std::nullopt;
+  if (!digitsValue(bytes(field, 0, wholeDigits + 2))) return std::nullopt;
+  std::int64_t whole = *digitsValue(bytes(field, 0, wholeDigits));
+  std::int64_t hundredths = *digitsValue(bytes(field, wholeDigits, 2));
   // Dividing the whole count of hundredths rounds once, so 00000123456 is exactly 1234.56.
-  return static_cast<double>(*whole * 100 + *hundredths) / 100.0;
+  return static_cast<double>(whole * 100 + hundredths) / 100.0;
 }
 
 // DDMMYYYY; the empty date for eight blanks or zeros.
@@ -176,11 +182,10 @@ Date dateValue(std::string_view field, std::optional<FieldFault>& fault) {
     return Date();
   }
   if (*all == 0) return Date();
-  auto day = digitsValue(columns(field, 0, 2));
-  auto month = digitsValue(columns(field, 2, 2));
-  auto year = digitsValue(columns(field, 4, 4));
-  auto composed = Date::fromDayMonthYear(static_cast<int>(*day), static_cast<int>(*month),
-                                         static_cast<int>(*year));
+  auto part = [&](std::size_t first, std::size_t count) {
+    return static_cast<int>(*digitsValue(bytes(field, first, count)));
+  };
+  auto composed = Date::fromDayMonthYear(part(0, 2), part(2, 2), part(4, 4));
   if (!composed) fault = FieldFault::kNoSuchDate;
   return composed.value_or(Date());
 }
@@ -200,17 +205,20 @@ std::string faultText(FieldFault fault) {
 void readEmployeeLine(std::string_view line, store::EmpRecord& record,
                       std::vector<EmptiedField>& emptied) {
   emptied.clear();
+  // Columns count characters; where they are ASCII, they are bytes.
+  const bool ascii = utf8::asciiPrefix(line) == line.size();
   std::string_view rest = line;
   for (const Column& c : kColumns) {
-    std::string_view field = columns(rest, 0, c.width);
+    std::string_view field = rest.substr(0, c.width);
+    if (!ascii && utf8::asciiPrefix(field) != field.size()) field = columns(rest, 0, c.width);
     rest.remove_prefix(field.size());
     std::optional<FieldFault> fault;
     switch (c.read) {
       case Read::kCode:
-        assignText(record.*c.text, ltrim(field), c.textWidth);
+        (record.*c.text).assign(rtrim(ltrim(field)));
         break;
       case Read::kText:
-        assignText(record.*c.text, field, c.textWidth);
+        (record.*c.text).assign(rtrim(field));
         break;
       case Read::kInteger:
         if (auto value = digitsValue(field)) {

@@ -171,6 +171,7 @@ TEST(EmployeeLine, FieldsThatCannotBeTakenAreLeftEmptyAndListed) {
       {241, "29021981", "EMS:F_NACE", FieldFault::kNoSuchDate},
       {275, "0506199A", "EMS:F_ULT_SALAR", FieldFault::kNotDigits},
       {283, "05.03.98", "EMS:F_JUBILADO", FieldFault::kNotDigits},
+      {320, "0Ñ833", "EMS:FACT_PREST", FieldFault::kNotDigits},
       {249, "-1", "EMS:P_CARGO", FieldFault::kNotDigits},
       {167, "12,50", "EMS:PORC_RFTE", FieldFault::kNotDigits},
       {334, "1.5", "EMS:N_HRS_P", FieldFault::kNotDigits},

@@ -198,16 +198,19 @@ class InitialImport : public frame::FramedWindow {
     long long count = 0;
     s.gloTreg.set(0);
     bool cancelled = false;
-    std::string line;
+    std::string line, progressText;
     store::EmpRecord record;
     std::vector<EmptiedField> emptied;
     while (employees_.readLine(line)) {
       ++count;
       // Lines shorter than the estimate's 559 bytes would carry the count past 100.
       s.gloTreg.set(std::min<long long>(count * 100 / total, 100));
-      m.desProc.set(cut("Convirtiendo " + std::string(rtrim(columns(line, 0, 12))) + " " +
-                            std::string(rtrim(columns(line, 12, 25))),
-                        70));
+      // At most 51 characters: GLO:DESPROC's 70 need no cutting.
+      progressText.assign("Convirtiendo ");
+      progressText.append(rtrim(columns(line, 0, 12)));
+      progressText.append(" ");
+      progressText.append(rtrim(columns(line, 12, 25)));
+      m.desProc.set(progressText);
       if (shared && rt::queuedEvents() > 0) {
         responsive.reset();
         if (cancelRequested()) {

@@ -1,0 +1,480 @@
+// The employee import of a large text file (by default 1,000,000 lines, 559 MB) through tavo-host
+// and its window, against a baseline that reads the same file and inserts the same rows with one
+// prepared statement in one transaction and no window. Both fill fresh copies of the same suite
+// database, and the rows they leave are compared at the end.
+//
+//   employee_import_bench [--lines N] [--backend qt] [--keep]
+//
+// With --backend qt the import runs twice, headless and through Qt windows, and both are shown
+// with their ratio. The text file and the databases live in a scratch folder removed afterwards
+// (left in place with --keep, for a profiler).
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+
+namespace tavo::bench {
+namespace {
+
+constexpr std::size_t kLineWidth = 559;
+
+// ---------------------------------------------------------------------------------------------
+// The text file: every stored field filled, names with the suite's accented letters
+// (Windows-1252), a quarter of the codes with leading blanks, one employee in ten retired.
+
+const char* const kSurnames[] = {"PEREZ GOMEZ",
+                                 "PE\xD1"
+                                 "A RUIZ",
+                                 "GARCIA LOPEZ",
+                                 "MU\xD1OZ DIAZ",
+                                 "RODRIGUEZ",
+                                 "G\xD3MEZ CASTA\xD1O"};
+const char* const kNames[] = {"ANA MARIA",
+                              "JOS\xC9 LUIS",
+                              "MAR\xCD"
+                              "A",
+                              "LUIS",
+                              "CARMEN",
+                              "IV\xC1N DAR\xCDO"};
+
+void put(char* line, std::size_t column, const char* text) {
+  std::memcpy(line + column - 1, text, std::strlen(text));
+}
+
+void putDate(char* line, std::size_t column, int day, int month, int year) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d%02d%04d", day, month, year);
+  put(line, column, digits);
+}
+
+void writeEmployeeFile(const std::string& path, long lines) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) die("cannot write " + path);
+  std::vector<char> buffer(4u << 20);
+  std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+  char line[kLineWidth + 2];
+  for (long i = 0; i < lines; ++i) {
+    std::memset(line, ' ', kLineWidth);
+    line[kLineWidth] = '\r';
+    line[kLineWidth + 1] = '\n';
+    char text[32];
+    std::snprintf(text, sizeof text, i % 4 == 0 ? "   E%08ld" : "E%08ld", i + 1);
+    put(line, 1, text);
+    put(line, 13, kSurnames[i % 6]);
+    put(line, 38, kNames[(i / 6) % 6]);
+    put(line, 63, i % 2 ? "F" : "M");
+    int day = static_cast<int>(1 + i % 28), month = static_cast<int>(1 + i % 12);
+    putDate(line, 64, day, month, 1990 + static_cast<int>(i % 30));
+    putDate(line, 72, day, month, 1985 + static_cast<int>(i % 30));
+    put(line, 80, "ADM");
+    put(line, 84, "CONTADOR");
+    put(line, 96, "010203040506");
+    put(line, 108, "GRUPO UNO");
+    put(line, 124, "SUBGRUPO DOS");
+    put(line, 140, "12345678901234987654321098");
+    put(line, 166, "1");
+    put(line, 167, "01250");
+    std::snprintf(text, sizeof text, "%012ld", 52000000 + i);
+    put(line, 172, text);
+    put(line, 184, "CBOGOTT0708");
+    put(line, 195, "123456789012345");
+    put(line, 210, "AP0910");
+    put(line, 216, "543210987654321");
+    put(line, 231, "DPTCC0001");
+    bool retired = i % 10 == 0;
+    put(line, 240, retired ? "R" : "A");
+    putDate(line, 241, day, month, 1960 + static_cast<int>(i % 40));
+    put(line, 249, "0203");
+    if (retired) putDate(line, 253, day, month, 2020);
+    put(line, 261, "SO3001234567");
+    putDate(line, 275, day, month, 2019);
+    put(line, 283, "00000000IN");
+    putDate(line, 293, day, month, 2025);
+    put(line, 301, "O+");
+    putDate(line, 304, day, month, 2003);
+    putDate(line, 312, day, month, 2024);
+    put(line, 320, "0083312345678D00480");
+    put(line, 340, "CALLE 10 NO 20-30 APTO 401    EXT 1234");
+    putDate(line, 407, day, month, 1990);
+    put(line, 415, "010020030040050060UBICACION OFIC ");
+    put(line, 446, "FPCC");
+    for (int v = 0; v < 10; ++v) {
+      std::snprintf(text, sizeof text, "%011ld", (i * 37 + v * 1001) % 100000000000L);
+      put(line, 450 + 11 * static_cast<std::size_t>(v), text);
+    }
+    std::fwrite(line, 1, sizeof line, out);
+  }
+  if (std::fclose(out) != 0) die("cannot write " + path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The baseline: the same rows straight into SQLite.
+
+enum class Kind { kText, kCode, kInteger, kDecimal, kDate, kRetirement, kOne };
+
+struct BaselineColumn {
+  const char* name;
+  std::size_t column;  // from 1; bytes and characters are the same in a single-byte file
+  std::size_t width;
+  Kind kind;
+  std::size_t wholeDigits = 0;
+};
+
+const BaselineColumn kBaseline[] = {
+    {"empleado", 1, 12, Kind::kCode},
+    {"apellido", 13, 25, Kind::kText},
+    {"nombre", 38, 25, Kind::kText},
+    {"sexo", 63, 1, Kind::kText},
+    {"f_ingreso", 64, 8, Kind::kDate},
+    {"f_antiguedad", 72, 8, Kind::kDate},
+    {"area", 80, 4, Kind::kText},
+    {"oficio", 84, 12, Kind::kText},
+    {"tipo_nom", 96, 2, Kind::kText},
+    {"clase_nom", 98, 2, Kind::kText},
+    {"turno", 100, 2, Kind::kText},
+    {"horario", 102, 2, Kind::kText},
+    {"rel_laboral", 104, 2, Kind::kText},
+    {"rel_sindical", 106, 2, Kind::kText},
+    {"grupo", 108, 16, Kind::kText},
+    {"subgrupo", 124, 16, Kind::kText},
+    {"procedimto", 166, 1, Kind::kText},
+    {"porc_rfte", 167, 5, Kind::kDecimal, 3},
+    {"docto_ident", 172, 12, Kind::kText},
+    {"clase_docto", 184, 1, Kind::kText},
+    {"expedido_en", 185, 5, Kind::kText},
+    {"forma_pago", 190, 1, Kind::kText},
+    {"banco", 191, 2, Kind::kText},
+    {"sucursal", 193, 2, Kind::kText},
+    {"cta_bco", 195, 15, Kind::kText},
+    {"tipo_cta", 210, 1, Kind::kText},
+    {"prop_cta", 211, 1, Kind::kText},
+    {"banco_g", 212, 2, Kind::kText},
+    {"sucursal_g", 214, 2, Kind::kText},
+    {"cta_bco_g", 216, 15, Kind::kText},
+    {"dpto", 231, 3, Kind::kText},
+    {"ccosto", 234, 6, Kind::kText},
+    {"estado", 240, 1, Kind::kText},
+    {"f_nace", 241, 8, Kind::kDate},
+    {"p_cargo", 249, 2, Kind::kInteger},
+    {"nro_hijos", 251, 2, Kind::kInteger},
+    {"f_retiro", 253, 8, Kind::kRetirement},
+    {"est_civil", 261, 2, Kind::kText},
+    {"f_ult_salar", 275, 8, Kind::kDate},
+    {"ind_ult_salar", 0, 0, Kind::kOne},
+    {"f_jubilado", 283, 8, Kind::kDate},
+    {"tp_contr", 291, 2, Kind::kText},
+    {"f_vcmt_contr", 293, 8, Kind::kDate},
+    {"grupo_rh", 301, 3, Kind::kText},
+    {"f_ult_retiro", 304, 8, Kind::kDate},
+    {"f_vac", 312, 8, Kind::kDate},
+    {"fact_prest", 320, 5, Kind::kDecimal, 3},
+    {"jornada", 333, 1, Kind::kText},
+    {"n_hrs_p", 334, 6, Kind::kDecimal, 3},
+    {"fch_l50", 407, 8, Kind::kDate},
+    {"cdg_ccf", 448, 2, Kind::kText},
+    {"fondo", 446, 2, Kind::kText},
+    {"var_tra_01", 450, 11, Kind::kDecimal, 9},
+    {"var_tra_02", 461, 11, Kind::kDecimal, 9},
+    {"var_tra_03", 472, 11, Kind::kDecimal, 9},
+    {"var_tra_04", 483, 11, Kind::kDecimal, 9},
+    {"var_tra_05", 494, 11, Kind::kDecimal, 9},
+    {"var_tra_06", 505, 11, Kind::kDecimal, 9},
+    {"var_tra_07", 516, 11, Kind::kDecimal, 9},
+    {"var_tra_08", 527, 11, Kind::kDecimal, 9},
+    {"var_tra_09", 538, 11, Kind::kDecimal, 9},
+    {"var_tra_10", 549, 11, Kind::kDecimal, 9},
+};
+constexpr int kBaselineColumns = static_cast<int>(std::size(kBaseline));
+
+long long number(const char* text, std::size_t width) {
+  long long value = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// The field's bytes without trailing blanks, Latin-1 letters made UTF-8.
+void textOf(const char* field, std::size_t width, std::string& out) {
+  while (width > 0 && field[width - 1] == ' ') --width;
+  out.clear();
+  for (std::size_t i = 0; i < width; ++i) {
+    auto c = static_cast<unsigned char>(field[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    die(std::string(what) + ": " + sqlite3_errmsg(db));
+  }
+}
+
+struct Timing {
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+
+Timing runBaseline(const std::string& database, const std::string& textFile) {
+  double start = now();
+  double cpuStart = cpuTime();
+  sqlite3* db = nullptr;
+  check(sqlite3_open(database.c_str(), &db), db, "open");
+  sqlite3_busy_timeout(db, 10000);
+  // As the suite's own connections are set up.
+  check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
+                     nullptr),
+        db, "pragma");
+  std::string sql = "INSERT INTO emp (";
+  for (int i = 0; i < kBaselineColumns; ++i) sql += std::string(i ? ", " : "") + kBaseline[i].name;
+  sql += ") VALUES (";
+  for (int i = 0; i < kBaselineColumns; ++i) sql += i ? ", ?" : "?";
+  sql += ")";
+  sqlite3_stmt* insert = nullptr;
+  check(sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr), db, "prepare");
+  check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
+
+  std::FILE* in = std::fopen(textFile.c_str(), "rb");
+  if (!in) die("cannot read " + textFile);
+  std::vector<char> buffer(1u << 20);
+  std::string line, pending;
+  std::vector<std::string> texts(kBaselineColumns);
+  std::size_t got = 0;
+  auto insertLine = [&](std::string_view raw) {
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    line.assign(raw);
+    if (line.size() < kLineWidth) line.append(kLineWidth - line.size(), ' ');
+    const char* l = line.data();
+    bool retired = l[239] == 'R';
+    for (int i = 0; i < kBaselineColumns; ++i) {
+      const BaselineColumn& c = kBaseline[i];
+      const char* field = l + c.column - 1;
+      std::string& text = texts[static_cast<std::size_t>(i)];
+      switch (c.kind) {
+        case Kind::kCode: {
+          std::size_t skip = 0;
+          while (skip < c.width && field[skip] == ' ') ++skip;
+          textOf(field + skip, c.width - skip, text);
+          sqlite3_bind_text(insert, i + 1, text.data(), static_cast<int>(text.size()),
+                            SQLITE_STATIC);
+          break;
+        }
+        case Kind::kText:
+          textOf(field, c.width, text);
+          sqlite3_bind_text(insert, i + 1, text.data(), static_cast<int>(text.size()),
+                            SQLITE_STATIC);
+          break;
+        case Kind::kOne:
+          sqlite3_bind_text(insert, i + 1, "1", 1, SQLITE_STATIC);
+          break;
+        case Kind::kInteger:
+          sqlite3_bind_int64(insert, i + 1, number(field, c.width));
+          break;
+        case Kind::kDecimal: {
+          long long whole = number(field, c.wholeDigits);
+          long long hundredths = number(field + c.wholeDigits, 2);
+          sqlite3_bind_double(insert, i + 1, static_cast<double>(whole * 100 + hundredths) / 100.0);
+          break;
+        }
+        case Kind::kRetirement:
+        case Kind::kDate:
+          if ((c.kind == Kind::kRetirement && !retired) || number(field, 8) == 0) {
+            sqlite3_bind_null(insert, i + 1);
+          } else {
+            text.assign(field + 4, 4);
+            text += '-';
+            text.append(field + 2, 2);
+            text += '-';
+            text.append(field, 2);
+            sqlite3_bind_text(insert, i + 1, text.data(), 10, SQLITE_STATIC);
+          }
+          break;
+      }
+    }
+    sqlite3_step(insert);  // a repeated code is refused, as by the import
+    sqlite3_reset(insert);
+  };
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
+    std::string_view chunk(buffer.data(), got);
+    while (!chunk.empty()) {
+      auto end = chunk.find('\n');
+      if (end == std::string_view::npos) {
+        pending.append(chunk);
+        break;
+      }
+      if (pending.empty()) {
+        insertLine(chunk.substr(0, end));
+      } else {
+        pending.append(chunk.substr(0, end));
+        insertLine(pending);
+        pending.clear();
+      }
+      chunk.remove_prefix(end + 1);
+    }
+  }
+  if (!pending.empty()) insertLine(pending);
+  std::fclose(in);
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return {now() - start, cpuTime() - cpuStart};
+}
+
+// Rows of `a`'s emp that `b`'s lacks, and the other way round; -1 when the query fails.
+long long rowsDiffering(const std::string& a, const std::string& b) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(a.c_str(), &db) != SQLITE_OK) return -1;
+  std::string attach = "ATTACH '" + b + "' AS other";
+  long long differing = -1;
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db,
+                         "SELECT (SELECT count(*) FROM (SELECT * FROM main.emp EXCEPT SELECT * "
+                         "FROM other.emp)) + (SELECT count(*) FROM (SELECT * FROM other.emp "
+                         "EXCEPT SELECT * FROM main.emp))",
+                         -1, &query, nullptr) == SQLITE_OK &&
+      sqlite3_step(query) == SQLITE_ROW) {
+    differing = sqlite3_column_int64(query, 0);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return differing;
+}
+
+// Folds the database's write-ahead log into it, so that the file alone holds everything and can
+// be copied or renamed.
+void checkpoint(const std::string& database) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open(database.c_str(), &db), db, "open");
+  check(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db,
+        "checkpoint");
+  sqlite3_close(db);
+}
+
+long long employeeCount(const std::string& database) {
+  sqlite3* db = nullptr;
+  long long count = -1;
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_open(database.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT count(*) FROM emp", -1, &query, nullptr) == SQLITE_OK &&
+      sqlite3_step(query) == SQLITE_ROW) {
+    count = sqlite3_column_int64(query, 0);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  return count;
+}
+
+const char* const kImportScript =
+    "start TAVO:IMPINI\n"
+    "type ?GLO:ARHIMP Funcionarios\n"
+    "type ?GLO:OUPUT C:\\IMP\\funx.txt\n"
+    "check ?LOC:BORRA 1\n"
+    "accept ?Button2\n";
+
+struct ImportRun {
+  std::string backend;
+  HostRun run;
+};
+
+ImportRun runImport(const ScratchFolder& folder, const std::string& pristine,
+                    const std::string& backend) {
+  std::filesystem::copy_file(pristine, folder.at("suite.db"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ImportRun result{backend, {}};
+  std::vector<std::string> arguments;
+  if (backend != "headless") arguments = {"--backend", backend};
+  result.run = runHost(folder, kImportScript, arguments);
+  if (result.run.exitCode != 0) {
+    die("tavo-host (" + backend + ") failed: " + result.run.errors + result.run.transcript);
+  }
+  return result;
+}
+
+}  // namespace
+}  // namespace tavo::bench
+
+int main(int argc, char** argv) {
+  using namespace tavo::bench;
+  long lines = 1'000'000;
+  std::string backend;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--lines" && i + 1 < argc) {
+      lines = std::atol(argv[++i]);
+    } else if (a == "--backend" && i + 1 < argc) {
+      backend = argv[++i];
+    } else if (a == "--keep") {
+      keep = true;
+    } else {
+      die("usage: employee_import_bench [--lines N] [--backend qt] [--keep]");
+    }
+  }
+  if (lines <= 0) die("--lines takes a positive number");
+
+  ScratchFolder folder;
+  if (keep) folder.keep();
+  writeHostSettings(folder);
+  std::filesystem::create_directories(folder.at("c/IMP"));
+  std::string textFile = folder.at("c/IMP/funx.txt");
+  double start = now();
+  writeEmployeeFile(textFile, lines);
+  auto bytes = std::filesystem::file_size(textFile);
+  std::printf("employee import: %ld lines, %.0f MB (written in %.1f s)\n", lines,
+              static_cast<double>(bytes) / 1e6, now() - start);
+
+  // The suite database as the host creates it, kept aside; every run fills a copy of it.
+  HostRun created = runHost(folder, "");
+  if (created.exitCode != 0) die("tavo-host cannot create the suite: " + created.errors);
+  std::string pristine = folder.at("pristine.db");
+  checkpoint(folder.at("suite.db"));
+  std::filesystem::rename(folder.at("suite.db"), pristine);
+  std::string baselineDb = folder.at("baseline.db");
+  std::filesystem::copy_file(pristine, baselineDb);
+
+  Timing base = runBaseline(baselineDb, textFile);
+  double baseline = base.seconds;
+  std::printf("  baseline, one prepared statement, one transaction: %8.2f s (cpu %.2f s)\n",
+              baseline, base.cpuSeconds);
+
+  std::vector<ImportRun> runs;
+  runs.push_back(runImport(folder, pristine, "headless"));
+  if (!backend.empty() && backend != "headless") {
+    checkpoint(folder.at("suite.db"));
+    std::filesystem::rename(folder.at("suite.db"), folder.at("headless.db"));
+    runs.push_back(runImport(folder, pristine, backend));
+  }
+  for (const auto& r : runs) {
+    std::printf(
+        "  tavo-host, %-8s backend:                   %8.2f s (cpu %.2f s), peak memory %.1f "
+        "MiB, %.2f x baseline\n",
+        r.backend.c_str(), r.run.seconds, r.run.cpuSeconds,
+        static_cast<double>(r.run.peakKiB) / 1024.0, r.run.seconds / baseline);
+  }
+  if (runs.size() == 2) {
+    std::printf("  %s / headless: %.2f\n", runs[1].backend.c_str(),
+                runs[1].run.seconds / runs[0].run.seconds);
+  }
+  long long imported = employeeCount(folder.at("suite.db"));
+  long long differing = rowsDiffering(folder.at("suite.db"), baselineDb);
+  std::printf("  employees: %lld imported, %lld rows differ from the baseline's\n", imported,
+              differing);
+  bool ok = imported == lines && differing == 0;
+  std::printf("  target: import within 1.25 x baseline (%s), peak memory under 64 MiB (%s)\n",
+              runs[0].run.seconds <= 1.25 * baseline ? "met" : "NOT met",
+              runs[0].run.peakKiB < 64 * 1024 ? "met" : "NOT met");
+  return ok ? 0 : 1;
+}
