@@ -117,7 +117,8 @@ class CalendarGeneration : public frame::FramedWindow {
     return suite::kLevelBenign;
   }
 
-  // The warehouse selection, after the frame's rights rule.
+  // The warehouse selection, after the frame's rights rule. A window opened for viewing only
+  // shows no selection at all.
   int runChild(int, int request) override {
     if (this->request == suite::kViewRecord) return suite::kRequestCancelled;
     suite::globalRequest() = request;

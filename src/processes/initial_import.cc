@@ -100,8 +100,9 @@ class InitialImport : public frame::FramedWindow {
   int takeAccepted(const rt::Event& event) override {
     int accept = window().control("?Button2").index();
     // After an import the window only closes: an "Aceptar" queued during it imports nothing.
-    if (imported_ && event.control != window().control("?Close").index())
+    if (imported_ && event.control != window().control("?Close").index()) {
       return suite::kLevelBenign;
+    }
     if (event.control == accept && suite::values().gloOuput.blank()) {
       tell("Indique nombre del Archivo", rt::Icon::kInformation);
       window().control("?GLO:OUPUT").focus();
@@ -180,10 +181,14 @@ class InitialImport : public frame::FramedWindow {
       endProcedure();
     }
 
+    // The emptying and the filling are one transaction: until the flush, the master is as it was.
     store::File<store::EmpRecord> emp;
-    if (emp.stream() != store::Status::kOk ||
-        (borra_.get() == 1 && emp.removeAll() != store::Status::kOk)) {
+    if (emp.stream() != store::Status::kOk) {
       failedToStore(emp, "Stream");
+      return;
+    }
+    if (borra_.get() == 1 && emp.removeAll() != store::Status::kOk) {
+      failedToStore(emp, "Remove");
       return;
     }
     for (const char* name : kImportChoices) window().control(name).disable();
@@ -264,7 +269,8 @@ class InitialImport : public frame::FramedWindow {
   }
 
   // Takes the events queued for the window; true when one asks to stop the import ("Cancelar",
-  // or closing the window). The keys keep working; anything else waits for the import's end.
+  // or closing the window). The keys keep working; a posted event does nothing, and the controls
+  // that could ask for more are disabled while the import runs.
   bool cancelRequested() {
     int close = window().control("?Close").index();
     while (auto event = window().pollEvent()) {
