@@ -3,13 +3,15 @@
 // prepared statement in one transaction and no window. Both fill fresh copies of the same suite
 // database, and the rows they leave are compared at the end.
 //
-//   employee_import_bench [--lines N] [--backend qt] [--keep]
+//   employee_import_bench [--lines N] [--rounds N] [--backend qt] [--keep]
 //
-// With --backend qt the import runs twice, headless and through Qt windows, and both are shown
-// with their ratio. The text file and the databases live in a scratch folder removed afterwards
-// (left in place with --keep, for a profiler).
+// The baseline and the import run in turn, three rounds by default, and the fastest of each is
+// compared. With --backend qt each round also imports through Qt windows, and the headless and Qt
+// figures are shown with their ratio. The text file and the databases live in a scratch folder
+// removed afterwards (left in place with --keep, for a profiler).
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -384,24 +386,33 @@ const char* const kImportScript =
     "check ?LOC:BORRA 1\n"
     "accept ?Button2\n";
 
-struct ImportRun {
-  std::string backend;
-  HostRun run;
-};
-
-ImportRun runImport(const ScratchFolder& folder, const std::string& pristine,
-                    const std::string& backend) {
+// Imports into a fresh copy of `pristine`, left as `kept` in the folder.
+HostRun runImport(const ScratchFolder& folder, const std::string& pristine,
+                  const std::string& backend, const std::string& kept) {
   std::filesystem::copy_file(pristine, folder.at("suite.db"),
                              std::filesystem::copy_options::overwrite_existing);
-  ImportRun result{backend, {}};
   std::vector<std::string> arguments;
   if (backend != "headless") arguments = {"--backend", backend};
-  result.run = runHost(folder, kImportScript, arguments);
-  if (result.run.exitCode != 0) {
-    die("tavo-host (" + backend + ") failed: " + result.run.errors + result.run.transcript);
-  }
-  return result;
+  HostRun run = runHost(folder, kImportScript, arguments);
+  if (run.exitCode != 0) die("tavo-host (" + backend + ") failed: " + run.errors + run.transcript);
+  checkpoint(folder.at("suite.db"));
+  std::filesystem::rename(folder.at("suite.db"), kept);
+  return run;
 }
+
+// The fastest of the rounds, and the most memory any took.
+struct Best {
+  double seconds = 1e300;
+  double cpuSeconds = 0;
+  long peakKiB = 0;
+  void take(double s, double cpu, long peak) {
+    if (s < seconds) {
+      seconds = s;
+      cpuSeconds = cpu;
+    }
+    peakKiB = std::max(peakKiB, peak);
+  }
+};
 
 }  // namespace
 }  // namespace tavo::bench
@@ -411,19 +422,22 @@ int main(int argc, char** argv) {
   long lines = 1'000'000;
   std::string backend;
   bool keep = false;
+  int rounds = 3;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--lines" && i + 1 < argc) {
       lines = std::atol(argv[++i]);
     } else if (a == "--backend" && i + 1 < argc) {
       backend = argv[++i];
+    } else if (a == "--rounds" && i + 1 < argc) {
+      rounds = std::atoi(argv[++i]);
     } else if (a == "--keep") {
       keep = true;
     } else {
-      die("usage: employee_import_bench [--lines N] [--backend qt] [--keep]");
+      die("usage: employee_import_bench [--lines N] [--rounds N] [--backend qt] [--keep]");
     }
   }
-  if (lines <= 0) die("--lines takes a positive number");
+  if (lines <= 0 || rounds <= 0) die("--lines and --rounds take positive numbers");
 
   ScratchFolder folder;
   if (keep) folder.keep();
@@ -445,36 +459,50 @@ int main(int argc, char** argv) {
   std::string baselineDb = folder.at("baseline.db");
   std::filesystem::copy_file(pristine, baselineDb);
 
-  Timing base = runBaseline(baselineDb, textFile);
-  double baseline = base.seconds;
-  std::printf("  baseline, one prepared statement, one transaction: %8.2f s (cpu %.2f s)\n",
-              baseline, base.cpuSeconds);
-
-  std::vector<ImportRun> runs;
-  runs.push_back(runImport(folder, pristine, "headless"));
-  if (!backend.empty() && backend != "headless") {
-    checkpoint(folder.at("suite.db"));
-    std::filesystem::rename(folder.at("suite.db"), folder.at("headless.db"));
-    runs.push_back(runImport(folder, pristine, backend));
+  // Rounds of the baseline and the import in turn, each into a fresh copy of the database; the
+  // fastest of each counts, so that a passing load on the machine weighs on neither.
+  std::vector<std::string> backends = {"headless"};
+  if (!backend.empty() && backend != "headless") backends.push_back(backend);
+  Best base;
+  std::vector<Best> imports(backends.size());
+  for (int round = 1; round <= rounds; ++round) {
+    std::filesystem::copy_file(pristine, baselineDb,
+                               std::filesystem::copy_options::overwrite_existing);
+    Timing t = runBaseline(baselineDb, textFile);
+    base.take(t.seconds, t.cpuSeconds, 0);
+    std::printf("  round %d: baseline %.2f s", round, t.seconds);
+    for (std::size_t b = 0; b < backends.size(); ++b) {
+      HostRun run = runImport(folder, pristine, backends[b], folder.at(backends[b] + ".db"));
+      imports[b].take(run.seconds, run.cpuSeconds, run.peakKiB);
+      std::printf(", %s %.2f s", backends[b].c_str(), run.seconds);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
   }
-  for (const auto& r : runs) {
+
+  std::printf("  baseline, one prepared statement, one transaction: %8.2f s (cpu %.2f s)\n",
+              base.seconds, base.cpuSeconds);
+  for (std::size_t b = 0; b < backends.size(); ++b) {
     std::printf(
         "  tavo-host, %-8s backend:                   %8.2f s (cpu %.2f s), peak memory %.1f "
         "MiB, %.2f x baseline\n",
-        r.backend.c_str(), r.run.seconds, r.run.cpuSeconds,
-        static_cast<double>(r.run.peakKiB) / 1024.0, r.run.seconds / baseline);
+        backends[b].c_str(), imports[b].seconds, imports[b].cpuSeconds,
+        static_cast<double>(imports[b].peakKiB) / 1024.0, imports[b].seconds / base.seconds);
   }
-  if (runs.size() == 2) {
-    std::printf("  %s / headless: %.2f\n", runs[1].backend.c_str(),
-                runs[1].run.seconds / runs[0].run.seconds);
+  if (backends.size() == 2) {
+    std::printf("  %s / headless: %.2f\n", backends[1].c_str(),
+                imports[1].seconds / imports[0].seconds);
   }
-  long long imported = employeeCount(folder.at("suite.db"));
-  long long differing = rowsDiffering(folder.at("suite.db"), baselineDb);
-  std::printf("  employees: %lld imported, %lld rows differ from the baseline's\n", imported,
-              differing);
-  bool ok = imported == lines && differing == 0;
+  bool ok = true;
+  for (const auto& b : backends) {
+    long long imported = employeeCount(folder.at(b + ".db"));
+    long long differing = rowsDiffering(folder.at(b + ".db"), baselineDb);
+    std::printf("  %s: %lld employees imported, %lld rows differ from the baseline's\n", b.c_str(),
+                imported, differing);
+    ok = ok && imported == lines && differing == 0;
+  }
   std::printf("  target: import within 1.25 x baseline (%s), peak memory under 64 MiB (%s)\n",
-              runs[0].run.seconds <= 1.25 * baseline ? "met" : "NOT met",
-              runs[0].run.peakKiB < 64 * 1024 ? "met" : "NOT met");
+              imports[0].seconds <= 1.25 * base.seconds ? "met" : "NOT met",
+              imports[0].peakKiB < 64 * 1024 ? "met" : "NOT met");
   return ok ? 0 : 1;
 }

@@ -148,17 +148,17 @@ constexpr bool columnsFit() {
 }
 static_assert(columnsFit(), "the columns must cover the whole line and fit the master's fields");
 
-// The bytes of `part` read as a whole number, blanks skipped (none at all reads as 0); nothing
-// when it holds anything but digits and blanks. A letter outside ASCII is never a digit, so a
-// field that passed this test may be split by bytes.
-std::optional<std::int64_t> digitsValue(std::string_view part) {
-  std::int64_t value = 0;
+// Reads the bytes of `part` as a whole number into `value`, blanks skipped (none at all reads as
+// 0); false when it holds anything but digits and blanks. A letter outside ASCII is never a
+// digit, so splitting a field by bytes can only turn a fault into the same fault.
+bool readDigits(std::string_view part, std::int64_t& value) {
+  value = 0;
   for (char c : part) {
     if (c == ' ') continue;
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
   }
-  return value;
+  return true;
 }
 
 std::string_view bytes(std::string_view text, std::size_t first, std::size_t count) {
@@ -167,25 +167,26 @@ std::string_view bytes(std::string_view text, std::size_t first, std::size_t cou
 
 // A decimal with `wholeDigits` digits and two of hundredths; nothing when they are not digits.
 std::optional<double> decimalValue(std::string_view field, std::size_t wholeDigits) {
-  if (!digitsValue(bytes(field, 0, wholeDigits + 2))) return std::nullopt;
-  std::int64_t whole = *digitsValue(bytes(field, 0, wholeDigits));
-  std::int64_t hundredths = *digitsValue(bytes(field, wholeDigits, 2));
+  std::int64_t whole, hundredths;
+  if (!readDigits(bytes(field, 0, wholeDigits), whole) ||
+      !readDigits(bytes(field, wholeDigits, 2), hundredths)) {
+    return std::nullopt;
+  }
   // Dividing the whole count of hundredths rounds once, so 00000123456 is exactly 1234.56.
   return static_cast<double>(whole * 100 + hundredths) / 100.0;
 }
 
 // DDMMYYYY; the empty date for eight blanks or zeros.
 Date dateValue(std::string_view field, std::optional<FieldFault>& fault) {
-  auto all = digitsValue(field);
-  if (!all) {
+  std::int64_t day, month, year;
+  if (!readDigits(bytes(field, 0, 2), day) || !readDigits(bytes(field, 2, 2), month) ||
+      !readDigits(bytes(field, 4, 4), year)) {
     fault = FieldFault::kNotDigits;
     return Date();
   }
-  if (*all == 0) return Date();
-  auto part = [&](std::size_t first, std::size_t count) {
-    return static_cast<int>(*digitsValue(bytes(field, first, count)));
-  };
-  auto composed = Date::fromDayMonthYear(part(0, 2), part(2, 2), part(4, 4));
+  if (day == 0 && month == 0 && year == 0) return Date();
+  auto composed = Date::fromDayMonthYear(static_cast<int>(day), static_cast<int>(month),
+                                         static_cast<int>(year));
   if (!composed) fault = FieldFault::kNoSuchDate;
   return composed.value_or(Date());
 }
@@ -220,14 +221,13 @@ void readEmployeeLine(std::string_view line, store::EmpRecord& record,
       case Read::kText:
         (record.*c.text).assign(rtrim(field));
         break;
-      case Read::kInteger:
-        if (auto value = digitsValue(field)) {
-          record.*c.integer = static_cast<std::int16_t>(*value);
-        } else {
-          record.*c.integer = 0;
-          fault = FieldFault::kNotDigits;
-        }
+      case Read::kInteger: {
+        std::int64_t value;
+        bool digits = readDigits(field, value);
+        record.*c.integer = digits ? static_cast<std::int16_t>(value) : 0;
+        if (!digits) fault = FieldFault::kNotDigits;
         break;
+      }
       case Read::kDecimal:
         if (auto value = decimalValue(field, c.wholeDigits)) {
           record.*c.real = *value;
