@@ -420,6 +420,17 @@ TEST(CalendarGeneration, OptionsAndRanges) {
   }
 }
 
+TEST(CalendarGeneration, ARangeInsideOneMonthGivesOnePeriodAndAFullBar) {
+  SuiteFolder suite;
+  HostRun run = suite.run(
+      "start TAVO:WINGENCPR\ntype ?LOC:FCHINIGEN 10.05.2001\ntype ?LOC:FCHFNLGEN 20.05.2001\n"
+      "accept ?OkButton\nstart TAVO:GENCNS\nshow ?GLO:TREG\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.has("control ?GLO:TREG value \"100\" visible 1 enabled 1")) << run.transcript;
+  EXPECT_EQ(calendarRows(suite, caiTable()),
+            std::vector<std::string>{"01||2001|05|05 del Ano 2001|2001-05-01|2001-05-31|"});
+}
+
 TEST(CalendarGeneration, TheDateButtonsPickThroughTheCalendar) {
   SuiteFolder suite;
   HostRun run = suite.run(
