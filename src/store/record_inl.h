@@ -60,7 +60,15 @@ void RecordLayout<R>::toRow(const R& record, Row& row) const {
           const auto& v = record.*member;
           using M = std::remove_cv_t<std::remove_reference_t<decltype(v)>>;
           if constexpr (std::is_same_v<M, std::string>) {
-            row[i] = fit(v, static_cast<std::size_t>(fields_[i].width));
+            // Into the row's own text when it has one: a row reused record after record (a
+            // stream of adds) then needs no new buffers.
+            auto width = static_cast<std::size_t>(fields_[i].width);
+            std::string_view fitted = rtrim(v.size() <= width ? v : columns(v, 0, width));
+            if (auto* text = std::get_if<std::string>(&row[i])) {
+              text->assign(fitted);
+            } else {
+              row[i] = std::string(fitted);
+            }
           } else if constexpr (std::is_same_v<M, Date>) {
             if (v.empty()) {
               row[i] = std::monostate{};
