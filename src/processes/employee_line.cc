@@ -206,13 +206,16 @@ std::string faultText(FieldFault fault) {
 void readEmployeeLine(std::string_view line, store::EmpRecord& record,
                       std::vector<EmptiedField>& emptied) {
   emptied.clear();
-  // Columns count characters; where they are ASCII, they are bytes.
-  const bool ascii = utf8::asciiPrefix(line) == line.size();
-  std::string_view rest = line;
+  // Columns count characters; up to the next byte that is not ASCII they are bytes, so only a
+  // field that holds such a letter is walked character by character.
+  std::size_t pos = 0;
+  std::size_t nextWide = utf8::asciiPrefix(line);
   for (const Column& c : kColumns) {
-    std::string_view field = rest.substr(0, c.width);
-    if (!ascii && utf8::asciiPrefix(field) != field.size()) field = columns(rest, 0, c.width);
-    rest.remove_prefix(field.size());
+    std::string_view field = pos + c.width <= nextWide || nextWide == line.size()
+                                 ? line.substr(pos, c.width)
+                                 : columns(line.substr(pos), 0, c.width);
+    pos += field.size();
+    if (pos > nextWide) nextWide = pos + utf8::asciiPrefix(line.substr(pos));
     std::optional<FieldFault> fault;
     switch (c.read) {
       case Read::kCode:
