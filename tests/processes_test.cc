@@ -301,6 +301,17 @@ TEST(EmployeeImport, CancelInSharedModeLeavesTheMasterAsItWas) {
   EXPECT_FALSE(suite.exists("c/IMP/funx.txt.log"));
 }
 
+TEST(EmployeeImport, AScriptWaitsForASharedModeImportToItsEnd) {
+  SuiteFolder suite;
+  suite.makeFolder("c/IMP");
+  writeLargeFile(suite.at("c/IMP/funx.txt"), 20000);
+  HostRun run = suite.run(importScript("C:\\IMP\\funx.txt", false, true) +
+                          "accept ?Button2\nwait\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run.transcript;
+  EXPECT_EQ(employees(suite).size(), 20000u);
+}
+
 TEST(EmployeeImport, AKilledImportLeavesTheMasterAsItWas) {
   SuiteFolder suite;
   addEmployee(suite, "VIEJO");

@@ -27,6 +27,7 @@ struct Registry {
   int nextNumber = 2;
   int live = 0;
   int busy = 0;
+  int responsive = 0;  // threads inside a responsive IdleScope: quiet, yet still working
   unsigned long long stamp = 0;
   std::map<int, std::shared_ptr<Queue>> queues;  // one a live thread
   std::function<void()> mainThreadWakeup;
@@ -198,10 +199,11 @@ void setMainThreadWakeup(std::function<void()> wakeup) {
   r.mainThreadWakeup = std::move(wakeup);
 }
 
-IdleScope::IdleScope([[maybe_unused]] bool responsive) : counted_(tlsStarted) {
+IdleScope::IdleScope(bool responsive) : counted_(tlsStarted), responsive_(responsive) {
   if (!counted_) return;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
+  if (responsive_) ++r.responsive;
   enterIdleLocked(r);
 }
 
@@ -209,7 +211,14 @@ IdleScope::~IdleScope() {
   if (!counted_) return;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
+  if (responsive_) --r.responsive;
   leaveIdleLocked(r);
+}
+
+int responsiveThreadCount() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.responsive;
 }
 
 bool waitUntilQuiet(std::chrono::milliseconds timeout) {

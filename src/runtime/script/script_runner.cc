@@ -82,6 +82,21 @@ bool ScriptRunner::settle() {
   }
 }
 
+std::string ScriptRunner::stillOpenAfterWork() {
+  auto deadline = std::chrono::steady_clock::now() + patience_;
+  for (;;) {
+    if (!settle()) fail("las ventanas no terminan de responder");
+    auto open = Runtime::openWindows();
+    if (open.empty()) return {};
+    if (responsiveThreadCount() == 0 || std::chrono::steady_clock::now() > deadline) {
+      std::string names;
+      for (const auto& w : open) names += (names.empty() ? "" : ", ") + w->procedure();
+      return names;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
   scriptName_ = scriptName;
   // The whole script is read first, so that a wrong line stops the run before anything of it ran.
@@ -116,10 +131,7 @@ int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
   if (std::string unused = dialogs_.unused(); !unused.empty()) {
     fail("respuestas que ningún diálogo tomó: " + unused);
   }
-  auto open = Runtime::openWindows();
-  if (!open.empty()) {
-    std::string names;
-    for (const auto& w : open) names += (names.empty() ? "" : ", ") + w->procedure();
+  if (std::string names = stillOpenAfterWork(); !names.empty()) {
     fail("el guion terminó con ventanas abiertas: " + names);
   }
   return 0;
@@ -160,10 +172,8 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& c) {
     return std::nullopt;
   }
   if (c.verb == "wait") {
-    auto open = Runtime::openWindows();
-    if (open.empty()) return std::nullopt;
-    std::string names;
-    for (const auto& w : open) names += (names.empty() ? "" : ", ") + w->procedure();
+    std::string names = stillOpenAfterWork();
+    if (names.empty()) return std::nullopt;
     return "wait: las ventanas " + names + " esperan una orden y no se cerrarán solas";
   }
   return onWindow(c);

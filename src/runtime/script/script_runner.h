@@ -56,6 +56,9 @@ class ScriptRunner {
   // Waits until the run is quiet and prints the notifications for thread 1; false when the
   // patience ran out.
   bool settle();
+  // Settles, then keeps waiting while windows are open and a thread still works responsively (a
+  // long process that takes events between its steps); the windows still open then.
+  std::string stillOpenAfterWork();
   std::optional<std::string> execute(const ScriptCommand& command);
   std::optional<std::string> onWindow(const ScriptCommand& command);
   std::shared_ptr<WindowCore> target(const std::string& procedure, std::string& error) const;
