@@ -6,8 +6,8 @@
 #include <string>
 
 #include "filetools/batch_commands.h"
-#include "filetools/progress.h"
 #include "frame/framed_window.h"
+#include "frame/progress.h"
 #include "install/batch_text.h"
 #include "install/file_list.h"
 #include "module/exports.h"
@@ -141,7 +141,7 @@ class DataFileTools : public frame::FramedWindow {
     const std::string company = upper(rtrim(v.gloCompania.get()));
     const std::string application = upper(rtrim(v.gloAplicacion.get()));
     const std::string inputFolder(rtrim(module::moduleVariables().pthTao.get()));
-    Progress progress(window(), registry_->records());
+    frame::Progress progress(window(), registry_->records());
     store::ArhRecord from;
     from.compania = company;
     from.aplicacion = application;
@@ -192,7 +192,7 @@ class DataFileTools : public frame::FramedWindow {
     long long written = 0;
     bool sourceReported = false;
     const std::size_t toDo = files_.count();
-    Progress progress(window(), static_cast<long long>(toDo));
+    frame::Progress progress(window(), static_cast<long long>(toDo));
     for (std::size_t position = 1; position <= toDo; ++position) {
       auto entry = files_.get(position);
       progress.step();

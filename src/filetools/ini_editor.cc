@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "filetools/ini_comments.h"
-#include "filetools/progress.h"
 #include "frame/framed_window.h"
+#include "frame/progress.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
 #include "platform/fixed_text.h"
@@ -181,7 +181,7 @@ class IniBrowse : public frame::FramedWindow {
     // The file is written back in the encoding it came in, so that nothing of it is lost.
     loadedEncoding_ = opened ? file.encoding() : Encoding::kWindows1252;
     loadedWithByteOrderMark_ = opened && file.byteOrderMark();
-    Progress progress(window(), opened ? file.size() / 260 : 0);
+    frame::Progress progress(window(), opened ? file.size() / 260 : 0);
     std::optional<std::string> last;
     for (std::string line; opened && file.readLine(line);) {
       progress.step();
@@ -208,7 +208,7 @@ class IniBrowse : public frame::FramedWindow {
     const std::vector<std::string> lines = comments_.join(editable);
     TextFile file;
     file.create(loadedPath_, loadedEncoding_, loadedWithByteOrderMark_);
-    Progress progress(window(), static_cast<long long>(lines.size()));
+    frame::Progress progress(window(), static_cast<long long>(lines.size()));
     for (const auto& line : lines) {
       progress.step();
       file.writeLine(line);

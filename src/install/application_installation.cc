@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "frame/framed_window.h"
+#include "frame/progress.h"
 #include "install/assistant_window.h"
 #include "install/file_list.h"
 #include "install/model_reader.h"
-#include "install/progress.h"
 #include "install/unzip_batch.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
@@ -214,7 +214,7 @@ class ApplicationInstallation : public frame::FramedWindow {
     long long done = 0;
     long long commands = 0;
     for (const QbrEntry& entry : entries) {
-      showProgress(progressPercent(++done, static_cast<long long>(entries.size())));
+      showProgress(frame::progressPercent(++done, static_cast<long long>(entries.size())));
       if (auto command = unzipCommand(entry, zipFolder)) {
         out_.writeLine(*command);
         ++commands;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "frame/framed_window.h"
+#include "frame/progress.h"
 #include "install/assistant_window.h"
 #include "install/file_list.h"
 #include "install/model_reader.h"
-#include "install/progress.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
 #include "module/vervrf.h"
@@ -201,7 +201,7 @@ class FileInstallation : public frame::FramedWindow {
     arh.set(from);
     for (store::ArhRecord record; arh.next(record);) {
       if (!sameName(record.compania, company) || !sameName(record.aplicacion, application)) break;
-      showProgress(progressPercent(++done, total));
+      showProgress(frame::progressPercent(++done, total));
       std::string name(rtrim(record.archivo));
       bool byFolderAndName = module::usesClarionDriver(upper(name));
       std::string listed = lower(name);
@@ -254,7 +254,7 @@ class FileInstallation : public frame::FramedWindow {
     store::File<store::ArhRecord> arh;
     long long done = 0;
     for (const QbrEntry& entry : entries) {
-      showProgress(progressPercent(++done, static_cast<long long>(entries.size())));
+      showProgress(frame::progressPercent(++done, static_cast<long long>(entries.size())));
       store::ArhRecord record;
       record.compania = company;
       record.aplicacion = application;

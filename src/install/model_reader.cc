@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "install/progress.h"
+#include "frame/progress.h"
 #include "platform/fixed_text.h"
 #include "suite/shared_values.h"
 
@@ -54,7 +54,7 @@ std::size_t readModel(TextFile& file, std::string_view modelPath, FileList& list
     long long estimate = file.size() / kBytesPerLine;
     for (std::string line; file.readLine(line);) {
       ++linesRead;
-      progress(progressPercent(static_cast<long long>(linesRead), estimate));
+      progress(frame::progressPercent(static_cast<long long>(linesRead), estimate));
       std::optional<QbrEntry> entry = entryOfLine(line);
       if (!entry) continue;
       bool listed =

@@ -1,6 +1,7 @@
 // TAVO:WINGENCPR, the annual calendar generation: one period per month of a date range into the
 // inventory calendar and, on request, the accounting and self-assessment calendars.
 #include "frame/framed_window.h"
+#include "frame/progress.h"
 #include "module/exports.h"
 #include "processes/calendar_periods.h"
 #include "store/file.h"
@@ -173,7 +174,7 @@ class CalendarGeneration : public frame::FramedWindow {
       c.fch_final = p.fchFinal;
       c.descripcion = p.descripcion;
       ++count;
-      treg.set(count * 100 / total);
+      treg.set(frame::progressPercent(count, total));
       dscPrdGen_.set(c.descripcion);
       window().display();
       if (cerrado_.get() == 1) c.cerrado.assign(1, '1');

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frame/framed_window.h"
+#include "frame/progress.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
 #include "platform/fixed_text.h"
@@ -88,7 +89,7 @@ class CountersUpdate : public frame::FramedWindow {
     while (mch.next(movement) && movement.compania == company) {
       desProc.set("Moviminento Contable........");
       ++count;
-      if (total > 0) treg.set(count * 100 / total);
+      treg.set(frame::progressPercent(count, total));
       window().display();
       auto number = consecutiveNumber(movement.consecutivo);
       if (number && (!greatest || *number > *greatest)) greatest = number;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "frame/framed_window.h"
+#include "frame/progress.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
 #include "platform/fixed_text.h"
@@ -208,8 +209,8 @@ class InitialImport : public frame::FramedWindow {
     std::vector<EmptiedField> emptied;
     while (employees_.readLine(line)) {
       ++count;
-      // Lines shorter than the estimate's 559 bytes would carry the count past 100.
-      s.gloTreg.set(std::min<long long>(count * 100 / total, 100));
+      // Lines shorter than the estimate's 559 bytes would carry the count past 100: a full bar.
+      s.gloTreg.set(frame::progressPercent(count, total));
       // At most 51 characters: GLO:DESPROC's 70 need no cutting.
       progressText.assign("Convirtiendo ");
       progressText.append(rtrim(columns(line, 0, 12)));

@@ -1,10 +1,15 @@
-#include "filetools/progress.h"
+#include "frame/progress.h"
 
 #include <algorithm>
 
 #include "suite/shared_values.h"
 
-namespace tavo::filetools {
+namespace tavo::frame {
+
+int progressPercent(long long done, long long total) {
+  if (total <= 0) return 0;
+  return static_cast<int>(std::clamp<long long>(done * 100 / total, 0, 100));
+}
 
 Progress::Progress(rt::Window& window, long long toDo) : window_(window), toDo_(toDo) {
   show(0);
@@ -12,7 +17,7 @@ Progress::Progress(rt::Window& window, long long toDo) : window_(window), toDo_(
 
 void Progress::step() {
   ++done_;
-  show(toDo_ > 0 ? std::min(done_ * 100 / toDo_, 100LL) : 0);
+  show(progressPercent(done_, toDo_));
 }
 
 void Progress::finish() {
@@ -28,4 +33,4 @@ void Progress::show(long long value) {
   window_.display();
 }
 
-}  // namespace tavo::filetools
+}  // namespace tavo::frame
