@@ -121,6 +121,8 @@ std::optional<QbrEntry> applicationModelEntry(std::string_view line,
   if (folder == nullptr || isBlank(*folder)) return std::nullopt;
   QbrEntry entry;
   entry.archivo = fit(name, kNameWidth);
+  // A name whose first 16 characters are blank would be listed, and written, as no name at all.
+  if (isBlank(entry.archivo)) return std::nullopt;
   entry.ubicacion = fit(*folder, kLocationWidth);
   entry.funcion = fit(lower(columns(text, 30, 10)), kFunctionWidth);
   return entry;

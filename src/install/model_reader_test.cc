@@ -132,6 +132,8 @@ TEST(ApplicationModelLine, TakesNameFolderAndFunctionAndDropsWhatHasNoFolder) {
        false,
        {{"aplicacion_2026v", "C:\\APP\\", "unzip"}}},
       {at(line("largo.zip", "\\", "copy"), 221, "x"), false, {{"largo.zip", "C:\\APP\\", "copy"}}},
+      // A name in columns 17 to 20 only is no name once the list keeps its 16 characters.
+      {line(std::string(16, ' ') + "p.zip", "\\", "unzip"), false, std::nullopt},
   };
   for (const auto& c : cases) {
     auto entry = applicationModelEntry(c.line, kApplicationFolders, c.reinstalling);
