@@ -111,6 +111,18 @@ TEST_F(Lifecycle, KillRunsOnceInTheOrderOfInitWithOrWithoutInit) {
   });
 }
 
+TEST_F(Lifecycle, TheImportFileIsMadeAndReleasedOnlyOnTheThreadsThatUseIt) {
+  ASSERT_EQ(liveImportFiles(), 0);
+  std::thread([] { threadStatus(); }).join();  // a thread that never imports
+  EXPECT_EQ(liveImportFiles(), 0);
+  std::thread([] {
+    TextFile& first = threadImportFile();
+    EXPECT_EQ(&threadImportFile(), &first) << "one a thread";
+    EXPECT_EQ(liveImportFiles(), 1);
+  }).join();
+  EXPECT_EQ(liveImportFiles(), 0);
+}
+
 TEST_F(Lifecycle, ExportsResolveBySuiteNameIgnoringCase) {
   EXPECT_EQ(tavo_export("TAVO:INIT"), reinterpret_cast<void*>(&TAVO_INIT));
   EXPECT_EQ(tavo_export("tavo:instarh"), reinterpret_cast<void*>(&TAVO_INSTARH));

@@ -79,6 +79,33 @@ suite::ErrorStatusClass& threadStatus() {
   return status;
 }
 
+namespace {
+
+std::atomic<int> importFiles{0};
+
+// Holds the thread's import file once made; its end releases it.
+struct ThreadImportFile {
+  std::unique_ptr<TextFile> file;
+  ~ThreadImportFile() {
+    if (file) importFiles.fetch_sub(1);
+  }
+};
+
+}  // namespace
+
+TextFile& threadImportFile() {
+  thread_local ThreadImportFile holder;
+  if (!holder.file) {
+    holder.file = std::make_unique<TextFile>();
+    importFiles.fetch_add(1);
+  }
+  return *holder.file;
+}
+
+int liveImportFiles() {
+  return importFiles.load();
+}
+
 namespace detail {
 void setCurrentErrors(suite::ErrorClass* errors) {
   errorsInForce.store(errors);

@@ -6,6 +6,7 @@
 // themselves live from load to unload.
 #pragma once
 
+#include "platform/text_file.h"
 #include "suite/error_class.h"
 #include "suite/ini_class.h"
 #include "suite/window_helpers.h"
@@ -21,6 +22,12 @@ suite::TranslatorClass& translator();
 
 // The calling thread's error-status object, made when the thread first needs it.
 suite::ErrorStatusClass& threadStatus();
+
+// The employee text file of the import, one per thread: made the first time the import runs on
+// the thread and released when the thread ends, only on threads that made it.
+TextFile& threadImportFile();
+// How many such files exist now, on all threads.
+int liveImportFiles();
 
 namespace detail {
 void setCurrentErrors(suite::ErrorClass* errors);

@@ -11,6 +11,7 @@
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "module/exports.h"
+#include "module/module_objects.h"
 #include "module/module_variables.h"
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
@@ -169,16 +170,16 @@ class InitialImport : public frame::FramedWindow {
   void importEmployees(const std::string& fileName) {
     auto& s = suite::values();
     auto& m = module::moduleVariables();
-    employees_.close();
-    if (!employees_.open(fileName, TextFile::Access::kReadWriteDenyWrite)) {
+    employees().close();
+    if (!employees().open(fileName, TextFile::Access::kReadWriteDenyWrite)) {
       tell("archivo " + fileName + " No encontrado", rt::Icon::kQuestion);
-      employees_.close();
+      employees().close();
       endProcedure();
     }
-    const long long total = employees_.size() / static_cast<long long>(kEmployeeLineWidth);
+    const long long total = employees().size() / static_cast<long long>(kEmployeeLineWidth);
     if (total == 0) {
       tell("archivo " + fileName + " Sin Registros", rt::Icon::kQuestion);
-      employees_.close();
+      employees().close();
       endProcedure();
     }
 
@@ -207,7 +208,7 @@ class InitialImport : public frame::FramedWindow {
     std::string line, progressText;
     store::EmpRecord record;
     std::vector<EmptiedField> emptied;
-    while (employees_.readLine(line)) {
+    while (employees().readLine(line)) {
       ++count;
       // Lines shorter than the estimate's 559 bytes would carry the count past 100: a full bar.
       s.gloTreg.set(frame::progressPercent(count, total));
@@ -236,7 +237,7 @@ class InitialImport : public frame::FramedWindow {
       }
     }
     responsive.reset();
-    employees_.close();
+    employees().close();
 
     if (cancelled) {
       emp.abandon();
@@ -297,7 +298,8 @@ class InitialImport : public frame::FramedWindow {
 
   rt::ByteVariable borra_;
   rt::ByteVariable procomparte_;
-  TextFile employees_;  // the employee text file, EMS
+  // The employee text file, EMS: the thread's own.
+  static TextFile& employees() { return module::threadImportFile(); }
   bool imported_ = false;
 };
 
