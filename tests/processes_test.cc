@@ -247,7 +247,8 @@ TEST(EmployeeImport, RefusedLinesAndEmptiedFieldsAreCountedAndLoggedBesideTheFil
   ASSERT_GT(file.size(), 60u);
   suite.writeOnC(file, employeeFile({employeeLine({{1, "E1"}, {64, "32011998"}}),
                                      employeeLine({{1, "E2"}, {249, "-1"}, {450, "12345678,90"}}),
-                                     employeeLine({{1, "E1"}}),  // repeated in the file
+                                     // repeated in the file; its bad date is not counted
+                                     employeeLine({{1, "E1"}, {64, "32131998"}}),
                                      employeeLine({{1, "E9"}}),  // already in the master
                                      employeeLine({{1, "E3"}})}));
   HostRun run = suite.run(importScript(file) + "answer OK\naccept ?Button2\n");
@@ -305,8 +306,8 @@ TEST(EmployeeImport, AScriptWaitsForASharedModeImportToItsEnd) {
   SuiteFolder suite;
   suite.makeFolder("c/IMP");
   writeLargeFile(suite.at("c/IMP/funx.txt"), 20000);
-  HostRun run = suite.run(importScript("C:\\IMP\\funx.txt", false, true) +
-                          "accept ?Button2\nwait\n");
+  HostRun run =
+      suite.run(importScript("C:\\IMP\\funx.txt", false, true) + "accept ?Button2\nwait\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run.transcript;
   EXPECT_EQ(employees(suite).size(), 20000u);

@@ -228,9 +228,11 @@ class InitialImport : public frame::FramedWindow {
       }
       window().display();
       readEmployeeLine(line, record, emptied);
-      for (const auto& field : emptied) log.emptied(count, field);
       store::Status added = emp.add(record);
-      if (added == store::Status::kDuplicateKey) {
+      // A refused line stores no field: only a stored row's emptied fields are told.
+      if (added == store::Status::kOk) {
+        for (const auto& field : emptied) log.emptied(count, field);
+      } else if (added == store::Status::kDuplicateKey) {
         log.refused(count, "EMS:EMPLEADO", record.empleado, "empleado repetido");
       } else if (added != store::Status::kOk) {
         log.refused(count, "EMS:EMPLEADO", record.empleado, emp.lastError());
