@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "host/script_host.h"
 #include "platform/fixed_text.h"
 #include "platform/threads.h"
+#include "runtime/qt/activity_list.h"
 #include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_backend.h"
 #include "runtime/runtime.h"
@@ -52,9 +52,19 @@ std::shared_ptr<rt::WindowCore> openTree() {
   return nullptr;
 }
 
+// The caption of the window that procedure thread `thread` shows, newest first; empty when none.
+std::string captionOfThread(int thread) {
+  auto open = rt::Runtime::openWindows();
+  for (auto w = open.rbegin(); w != open.rend(); ++w) {
+    if ((*w)->thread() == thread) return (*w)->caption();
+  }
+  return {};
+}
+
 class DesktopWindow : public QMainWindow {
  public:
-  explicit DesktopWindow(const LoadedModule& module) : module_(module) {
+  DesktopWindow(const LoadedModule& module, rt::qt::QtBackend& backend)
+      : module_(module), backend_(backend) {
     auto& values = suite::values();
     setWindowTitle(qs(titled(values.gloAplicacion.get()) + " - tavo"));
 
@@ -79,9 +89,12 @@ class DesktopWindow : public QMainWindow {
     buttons->addWidget(showButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    column->addWidget(new QLabel(QStringLiteral("Avisos del árbol:"), central));
-    log_ = new QListWidget(central);
+    auto* heading = new QLabel(QStringLiteral("A&ctividad:"), central);
+    log_ = new rt::qt::ActivityList(central);
+    heading->setBuddy(log_);
+    column->addWidget(heading);
     column->addWidget(log_, 1);
+    backend.setNoticeShower([this](const rt::Notice& notice) { log_->add(notice); });
     setCentralWidget(central);
     buttons_ = {treeButton, showButton};
 
@@ -99,7 +112,10 @@ class DesktopWindow : public QMainWindow {
     connect(&exitCheck_, &QTimer::timeout, this, [this] { checkExit(); });
   }
 
-  ~DesktopWindow() override { setMainThreadWakeup(nullptr); }
+  ~DesktopWindow() override {
+    setMainThreadWakeup(nullptr);
+    backend_.setNoticeShower(nullptr);
+  }
 
   // Starts the tree, or shows it when it is open already.
   void startTree() {
@@ -143,10 +159,13 @@ class DesktopWindow : public QMainWindow {
       if (n->code == 1) {
         note("Árbol abierto");
       } else if (n->code == 2) {
-        note("El árbol se apartó; hilo " + std::to_string(n->parameter));
+        std::string started = n->parameter == 0 ? "" : captionOfThread(n->parameter);
+        note(started.empty() ? "El árbol se apartó"
+                             : "El árbol se apartó para dar paso a " + started);
       } else {
+        std::string from = captionOfThread(n->sender);
         note("Aviso " + std::to_string(n->code) + " " + std::to_string(n->parameter) +
-             " del hilo " + std::to_string(n->sender));
+             (from.empty() ? "" : " de " + from));
       }
     }
   }
@@ -155,7 +174,7 @@ class DesktopWindow : public QMainWindow {
   void checkExit() {
     std::string waiting;
     for (const auto& window : rt::Runtime::openWindows()) {
-      waiting += (waiting.empty() ? "" : ", ") + window->procedure();
+      waiting += (waiting.empty() ? "" : ", ") + window->caption();
     }
     if (waiting.empty() && liveThreadCount() == 0) {
       exitCheck_.stop();
@@ -173,13 +192,11 @@ class DesktopWindow : public QMainWindow {
     }
   }
 
-  void note(const std::string& line) {
-    log_->addItem(qs(line));
-    log_->scrollToBottom();
-  }
+  void note(const std::string& line) { log_->add(line); }
 
   const LoadedModule& module_;
-  QListWidget* log_ = nullptr;
+  rt::qt::QtBackend& backend_;
+  rt::qt::ActivityList* log_ = nullptr;
   std::vector<QAction*> actions_;
   std::vector<QPushButton*> buttons_;
   QTimer exitCheck_;
@@ -207,7 +224,7 @@ int runDesktop(LoadedModule& module, suite::ErrorClass& errors, suite::INIClass&
   }
   int code;
   {
-    DesktopWindow window(module);
+    DesktopWindow window(module, backend);
     window.show();
     window.startTree();
     code = application->exec();

@@ -62,6 +62,7 @@ TEST_F(DataFileTools, ListsTheClarionFilesOfTheCompanyAndWritesTheirStructureLin
             "O=C:\\DAT\\CUE.dat\r\n"
             "if exist C:\\DAT\\CUE.dat Del C:\\DAT\\CUE.k*\r\n");
   EXPECT_TRUE(r.has("exec C:\\DLL\\filcfil.bat")) << r.transcript;
+  EXPECT_TRUE(r.has("notice Tavo:CONVotros \"filcfil.bat iniciado: 1 archivo\"")) << r.transcript;
 }
 
 TEST_F(DataFileTools, TheAlternativeInputFolderCountsAsItStoodWhenTheListWasBuilt) {

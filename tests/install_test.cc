@@ -136,6 +136,7 @@ TEST_F(InstallationAssistant, FileModelAndRegistryMakeTheListAndTheInstallWrites
 
   // After the install step: manual mode, the list empty, the suite told to reload.
   EXPECT_TRUE(result.has("leerarh 21")) << result.transcript;
+  EXPECT_TRUE(result.has("notice Tavo:InstARH \"9 archivos registrados\"")) << result.transcript;
   EXPECT_TRUE(result.has("control ?GLO:TIPOARH value \"Manual\" visible 1 enabled 1"));
   EXPECT_TRUE(result.has("control ?Button3 value \"Aceptar\" visible 1 enabled 1"));
   EXPECT_TRUE(result.has("control ?Button4 value \"Verificar\" visible 0 enabled 1"));
@@ -290,6 +291,8 @@ TEST_F(InstallationAssistant, UnzipBatIsWrittenInNameOrderAndStarted) {
             "copy C:\\ZIP\\datos.zip        C:\\APP\\DAT\\ /y\r\n"
             "Pkunzip -o C:\\ZIP\\progs.zip        C:\\APP\\\r\n");
   EXPECT_TRUE(result.has("exec C:\\APP\\unzip.bat")) << result.transcript;
+  EXPECT_TRUE(result.has("notice Tavo:InstAPL \"unzip.bat iniciado: 2 archivos a desempaquetar\""))
+      << result.transcript;
   EXPECT_TRUE(result.has("control ?Button3 value \"Aceptar\" visible 0 enabled 1"));
   EXPECT_TRUE(result.has("control ?Button4 value \"Verificar\" visible 1 enabled 1"));
   EXPECT_TRUE(result.has("control ?GLO:TREG value \"0\" visible 1 enabled 1"));

@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/date.h"
 #include "platform/fixed_text.h"
+#include "runtime/transcript.h"
 #include "store/records.h"
 #include "tests/support/suite_folder.h"
 
@@ -128,6 +129,7 @@ TEST(EmployeeImport, OneFullLineGivesOneEmployeeFieldByField) {
                           "start TAVO:GENCNS\nshow ?GLO:DESPROC\nshow ?GLO:TREG\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(run.lines("message ").empty()) << run.transcript;
+  EXPECT_TRUE(run.has("notice Tavo:ImpIni \"1 empleado importado\"")) << run.transcript;
   EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run.transcript;
   EXPECT_TRUE(
       run.has("control ?GLO:DESPROC value \"Convirtiendo    A12 PEÑA\" visible 1 enabled 1"))
@@ -504,6 +506,9 @@ TEST(CalendarGeneration, EachPeriodGoesToCaiThenCpcThenCat) {
   sqlite3_close(db);
   EXPECT_EQ(order, (std::vector<std::string>{"cai 01", "cpc 01 1", "cat 01 1", "cai 02", "cpc 02 1",
                                              "cat 02 1"}));
+  EXPECT_TRUE(
+      run.has("notice Tavo:WinGenCPR \"2 periodos generados (CAI, CPC, CAT) para la bodega 01\""))
+      << run.transcript;
   EXPECT_EQ(calendarRows(suite, store::layoutOf<store::CatRecord>().table()),
             (std::vector<std::string>{
                 "0|2001|01|01 del Ano 2001|2001-01-01|2001-01-31|2001-01-31|2001-01-31|1",
@@ -516,6 +521,10 @@ TEST(CalendarGeneration, EachPeriodGoesToCaiThenCpcThenCat) {
   ASSERT_EQ(again.exitCode, 0) << again.errors;
   EXPECT_EQ(again.lines("error ").size(), 1u) << again.transcript;
   EXPECT_NE(again.transcript.find("CAI Insert: registro repetido"), std::string::npos)
+      << again.transcript;
+  EXPECT_TRUE(
+      again.has("notice Tavo:WinGenCPR \"0 periodos generados (CAI, CPC) para la bodega "
+                "01; 1 ya estaban en CAI\""))
       << again.transcript;
 }
 
@@ -594,6 +603,8 @@ TEST(CountersUpdate, TheScanShowsProgressOverTheWholeFileAndStoresTheCounter) {
   std::string today = Date::today().iso();
   EXPECT_EQ(counters(suite),
             std::vector<std::string>{"01|MCH|Comprobantes contables|1220|" + today});
+  EXPECT_EQ(run.lines("notice "), std::vector<std::string>{"notice Tavo:GenCNS \"Consecutivo de "
+                                                           "MCH de la compañía 01: 1220\""});
 }
 
 TEST(CountersUpdate, CountersAreComparedAsNumbersAndNeverLowered) {
@@ -611,11 +622,20 @@ TEST(CountersUpdate, CountersAreComparedAsNumbersAndNeverLowered) {
     store::layoutOf<store::GcssRecord>().toRow(high, row);
     ASSERT_EQ(c.insert(store::layoutOf<store::GcssRecord>().table(), row), store::Status::kOk);
   });
-  for (const char* company : {"03", "04", "05"}) {  // 05 has no movements at all
+  // The result line gives the counter as it stands afterwards, whoever raised it.
+  const std::pair<const char*, const char*> results[] = {
+      {"03", "Consecutivo de MCH de la compañía 03: 1000"},
+      {"04", "Consecutivo de MCH de la compañía 04: 5000"},
+      {"05",
+       "Ningún movimiento contable de la compañía 05 lleva consecutivo: el contador no "
+       "cambia"}};  // 05 has no movements at all
+  for (const auto& [company, result] : results) {
     HostRun run = suite.run(std::string("set GLO:CIAUSR ") + company +
                             "\nstart TAVO:GENCNS\naccept ?Button2\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(run.lines("error ").empty()) << run.transcript;
+    EXPECT_EQ(run.lines("notice "),
+              std::vector<std::string>{"notice Tavo:GenCNS " + rt::quoted(result)});
   }
   std::string today = Date::today().iso();
   EXPECT_EQ(counters(suite), (std::vector<std::string>{

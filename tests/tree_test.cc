@@ -184,6 +184,9 @@ TEST(Tree, RowsLeftOutLeaveNoGapInTheNumbersTheHelpGeneratorGets) {
       generated[0].rfind("genayuda \"Módulo Asistente de Configuración\" Pelux:TreeApp 15 -> ", 0),
       0u)
       << generated[0];
+  auto told = run.lines("notice ");
+  ASSERT_EQ(told.size(), 1u) << run.transcript;
+  EXPECT_EQ(told[0].rfind("notice Kop:GenAyuda \"Ayuda generada: 15 temas en ", 0), 0u) << told[0];
   std::istringstream index(windows1252ToUtf8(suite.read("AYUDA/Pelux_TreeApp.idx")));
   std::vector<std::string> lines;
   for (std::string line; std::getline(index, line);) {

@@ -215,7 +215,11 @@ class DataFileTools : public frame::FramedWindow {
       tell("Conversion no realizada ", "", rt::Icon::kQuestion);
       endProcedure();
     }
-    launcher().start(batchPath);
+    const std::string name = batchFileName(type);
+    const std::string count = std::to_string(written) + (written == 1 ? " archivo" : " archivos");
+    window().notice(launcher().start(batchPath)
+                        ? name + " iniciado: " + count
+                        : name + " escrito (" + count + ") pero no se pudo iniciar");
     progress.finish();
   }
 

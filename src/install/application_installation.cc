@@ -225,7 +225,10 @@ class ApplicationInstallation : public frame::FramedWindow {
       tell(procedureName(), "Instalacion no realizada ", rt::Icon::kQuestion);
       endProcedure();
     }
-    launcher().start(batchPath);
+    std::string count = std::to_string(commands) + (commands == 1 ? " archivo" : " archivos");
+    window().notice(launcher().start(batchPath)
+                        ? "unzip.bat iniciado: " + count + " a desempaquetar"
+                        : "unzip.bat escrito (" + count + ") pero no se pudo iniciar");
     showProgress(0);
     controls_.restoreEnabled();
     writeSettings();

@@ -230,7 +230,9 @@ class FileInstallation : public frame::FramedWindow {
     if (files_.empty()) {
       tell(procedureName(), "Archivos no instalados " + modelPath(), rt::Icon::kQuestion);
     } else {
-      writeRegistry();
+      int recorded = writeRegistry();
+      window().notice(std::to_string(recorded) +
+                      (recorded == 1 ? " archivo registrado" : " archivos registrados"));
     }
     suite::LEERARH();
     files_.clear();
@@ -245,14 +247,16 @@ class FileInstallation : public frame::FramedWindow {
   }
 
   // A record is added for a file the registry does not hold, and rewritten when its location
-  // differs from the listed one, in upper case; a refused write is passed over.
-  void writeRegistry() {
+  // differs from the listed one, in upper case; a refused write is passed over. How many the
+  // registry holds as listed afterwards.
+  int writeRegistry() {
     auto& v = suite::values();
     std::string company(rtrim(v.gloCompania.get()));
     std::string application(rtrim(v.gloAplicacion.get()));
     std::vector<QbrEntry> entries = files_.snapshot();
     store::File<store::ArhRecord> arh;
     long long done = 0;
+    int recorded = 0;
     for (const QbrEntry& entry : entries) {
       showProgress(frame::progressPercent(++done, static_cast<long long>(entries.size())));
       store::ArhRecord record;
@@ -262,13 +266,16 @@ class FileInstallation : public frame::FramedWindow {
       std::string location = fit(entry.ubicacion, kRegistryLocationWidth);
       if (arh.fetch(record) != store::Status::kOk) {
         record.ubicacion = location;
-        arh.add(record);
+        if (arh.add(record) == store::Status::kOk) ++recorded;
       } else if (upper(rtrim(record.ubicacion)) != upper(location)) {
         // The fetch matched the key exactly: only the location changes.
         record.ubicacion = location;
-        arh.put(record);
+        if (arh.put(record) == store::Status::kOk) ++recorded;
+      } else {
+        ++recorded;
       }
     }
+    return recorded;
   }
 
   rt::TextVariable pathDll_{60};

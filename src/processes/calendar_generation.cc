@@ -3,6 +3,7 @@
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "module/exports.h"
+#include "platform/fixed_text.h"
 #include "processes/calendar_periods.h"
 #include "store/file.h"
 #include "store/records.h"
@@ -164,6 +165,7 @@ class CalendarGeneration : public frame::FramedWindow {
     store::File<store::CpcRecord> cpc;
     store::File<store::CatRecord> cat;
     long long count = 0;
+    long long written = 0;
     for (const CalendarPeriod& p : periods) {
       store::CaiRecord c;
       c.compania = suite::values().gloCiausr.get();
@@ -178,7 +180,7 @@ class CalendarGeneration : public frame::FramedWindow {
       dscPrdGen_.set(c.descripcion);
       window().display();
       if (cerrado_.get() == 1) c.cerrado.assign(1, '1');
-      cai.insert(c);
+      if (cai.insert(c)) ++written;
       if (genPrdCnt_.get() == 1) {
         store::CpcRecord a;
         a.compania = c.compania;
@@ -203,6 +205,20 @@ class CalendarGeneration : public frame::FramedWindow {
         cat.add(t);
       }
     }
+    window().notice(generationResult(written, total - written));
+  }
+
+  // "11 periodos generados (CAI, CPC) para la bodega 01", and how many the calendar had already.
+  std::string generationResult(long long written, long long refused) const {
+    std::string calendars = "CAI";
+    if (genPrdCnt_.get() == 1) calendars += ", CPC";
+    if (genCldAut_.get() == 1) calendars += ", CAT";
+    std::string line = std::to_string(written) +
+                       (written == 1 ? " periodo generado (" : " periodos generados (") +
+                       calendars + ")";
+    if (!bodega_.blank()) line += " para la bodega " + std::string(rtrim(bodega_.get()));
+    if (refused > 0) line += "; " + std::to_string(refused) + " ya estaban en CAI";
+    return line;
   }
 
   rt::TextVariable bodega_{2};

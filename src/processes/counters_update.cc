@@ -64,7 +64,16 @@ class CountersUpdate : public frame::FramedWindow {
     if (int r = FramedWindow::takeAccepted(event); r != suite::kLevelBenign) return r;
     if (event.control == window().control("?Button2").index()) {
       update();
-      if (auto greatest = scan()) raiseCounter(*greatest);
+      const std::string company(rtrim(suite::values().gloCiausr.get()));
+      if (auto greatest = scan()) {
+        if (auto counter = raiseCounter(*greatest)) {
+          window().notice("Consecutivo de " + std::string(kMovementsCounter) + " de la compañía " +
+                          company + ": " + std::to_string(*counter));
+        }
+      } else {
+        window().notice("Ningún movimiento contable de la compañía " + company +
+                        " lleva consecutivo: el contador no cambia");
+      }
       postClose();
     }
     return suite::kLevelBenign;
@@ -98,15 +107,16 @@ class CountersUpdate : public frame::FramedWindow {
   }
 
   // Stores `greatest` as the company's counter unless the counter is already that high. The
-  // fetch and the write are one transaction, so another update cannot slip in between.
-  void raiseCounter(std::int64_t greatest) {
+  // fetch and the write are one transaction, so another update cannot slip in between. The
+  // counter as it stands then; nothing when it could not be written.
+  std::optional<std::int64_t> raiseCounter(std::int64_t greatest) {
     suite::Access<store::GcssRecord> gcss;
     store::GcssRecord counter;
     counter.compania = suite::values().gloCiausr.get();
     counter.concepto = kMovementsCounter;
     if (gcss.file().stream() != store::Status::kOk) {
       suite::fileManager("GCSS").throwError("Stream", gcss.file().lastError());
-      return;
+      return std::nullopt;
     }
     bool stored = true;
     if (!gcss.tryFetch(counter)) {
@@ -121,9 +131,13 @@ class CountersUpdate : public frame::FramedWindow {
     }
     if (!stored) {
       gcss.file().abandon();
-    } else if (gcss.file().flush() != store::Status::kOk) {
-      suite::fileManager("GCSS").throwError("Flush", gcss.file().lastError());
+      return std::nullopt;
     }
+    if (gcss.file().flush() != store::Status::kOk) {
+      suite::fileManager("GCSS").throwError("Flush", gcss.file().lastError());
+      return std::nullopt;
+    }
+    return counter.consecutivo;
   }
 };
 

@@ -260,6 +260,7 @@ class InitialImport : public frame::FramedWindow {
     if (log.empty()) {
       // The log beside the file always speaks of its last import.
       if (fileExists(log.path())) removeFile(log.path());
+      window().notice(counted(count, "empleado importado", "empleados importados"));
       return;
     }
     std::string summary =

@@ -25,6 +25,9 @@ class Backend {
   virtual Button askMessage(const MessageRequest& request) = 0;
   virtual std::optional<std::string> askFile(const FileDialogRequest& request) = 0;
 
+  // A process's result line; a backend that shows windows shows it somewhere the user looks.
+  virtual void notice(const Notice& /*notice*/) {}
+
   // A dialog the script answered; a backend may show it (for a screenshot) before it goes.
   virtual void scriptedMessage(const MessageRequest& /*request*/, Button /*answer*/) {}
   virtual void scriptedFile(const FileDialogRequest& /*request*/,

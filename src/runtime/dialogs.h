@@ -40,6 +40,14 @@ struct FileDialogRequest {
   std::string procedure;
 };
 
+// The one-line result a window leaves when one of its processes ends: no box to answer, only a
+// line the user sees (the desktop's activity list, a script's transcript).
+struct Notice {
+  std::string procedure;  // "Tavo:WinGenCPR"
+  std::string caption;    // of the window, as the user knows it
+  std::string text;       // "11 periodos generados (CAI) para la bodega 01"
+};
+
 // Who answers dialogs when a script drives the run.
 class DialogAnswerer {
  public:

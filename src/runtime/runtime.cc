@@ -94,6 +94,11 @@ std::optional<std::string> Runtime::fileDialog(FileDialogRequest request) {
   return answer;
 }
 
+void Runtime::notice(const Notice& notice) {
+  Transcript::write("notice " + notice.procedure + " " + quoted(notice.text));
+  backend().notice(notice);
+}
+
 std::vector<std::shared_ptr<WindowCore>> Runtime::openWindows() {
   std::lock_guard lock(state().mutex);
   return state().open;

@@ -25,6 +25,8 @@ class Runtime {
   // Asks on the calling thread; the transcript records the dialog and its answer.
   static Button message(MessageRequest request);
   static std::optional<std::string> fileDialog(FileDialogRequest request);
+  // Says a process's result: the transcript's `notice` line and the backend; never waits.
+  static void notice(const Notice& notice);
 
   // The windows that are open, oldest first.
   static std::vector<std::shared_ptr<WindowCore>> openWindows();

@@ -702,6 +702,10 @@ void Window::setCaption(std::string caption) {
   if (opened_) Runtime::windowChanged(core_);
 }
 
+void Window::notice(std::string text) {
+  Runtime::notice({core_->procedure(), core_->caption(), std::move(text)});
+}
+
 void Window::hideWindow() {
   {
     std::lock_guard lock(core_->mutex_);

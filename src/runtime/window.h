@@ -212,6 +212,8 @@ class Window {
   std::size_t controlCount() const { return core_->flat_.size(); }
 
   void setCaption(std::string caption);
+  // Leaves the one-line result of a process that ended (Runtime::notice), in the window's name.
+  void notice(std::string text);
   void hideWindow();
   void showWindow();
   void bringToFront();

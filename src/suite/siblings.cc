@@ -9,6 +9,7 @@
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
 #include "runtime/ordered_list.h"
+#include "runtime/runtime.h"
 #include "runtime/transcript.h"
 #include "runtime/window.h"
 #include "store/file.h"
@@ -180,6 +181,10 @@ void KOP_GENAYUDA(std::string_view title, std::string_view procedure,
   rt::Transcript::write("genayuda " + rt::quoted(rtrim(title)) + " " + std::string(procedure) +
                         " " + std::to_string(rows.size()) + " -> " +
                         (written ? index : "no se pudo escribir " + index));
+  rt::Runtime::notice({"Kop:GenAyuda", "Generar Ayuda",
+                       written
+                           ? "Ayuda generada: " + std::to_string(rows.size()) + " temas en " + index
+                           : "No se pudo escribir el índice de ayuda " + index});
 }
 
 store::BdgRecord& bdgBuffer() {

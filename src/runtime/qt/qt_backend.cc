@@ -114,6 +114,16 @@ void QtBackend::windowClosed(const std::shared_ptr<WindowCore>& window) {
   });
 }
 
+void QtBackend::setNoticeShower(std::function<void(const Notice&)> shower) {
+  noticeShower_ = std::move(shower);
+}
+
+void QtBackend::notice(const Notice& notice) {
+  post([this, notice] {
+    if (noticeShower_) noticeShower_(notice);
+  });
+}
+
 void QtBackend::afterCommand() {
   runAndWait([this] {
     for (WindowWidget* window : windows_) {

@@ -41,6 +41,10 @@ class QtBackend : public Backend {
   // returns when done.
   void afterCommand();
 
+  // Who shows the processes' result lines (the desktop's activity list); called on the GUI
+  // thread. Without one they go nowhere but the transcript. GUI thread.
+  void setNoticeShower(std::function<void(const Notice&)> shower);
+
   // The windows shown, oldest first. GUI thread.
   const std::vector<WindowWidget*>& windows() const { return windows_; }
   WindowWidget* windowOf(const WindowCore* core) const;
@@ -50,6 +54,7 @@ class QtBackend : public Backend {
   void windowClosed(const std::shared_ptr<WindowCore>& window) override;
   Button askMessage(const MessageRequest& request) override;
   std::optional<std::string> askFile(const FileDialogRequest& request) override;
+  void notice(const Notice& notice) override;
   void scriptedMessage(const MessageRequest& request, Button answer) override;
   void scriptedFile(const FileDialogRequest& request,
                     const std::optional<std::string>& answer) override;
@@ -76,6 +81,7 @@ class QtBackend : public Backend {
   std::unique_ptr<ScreenshotFolder> screenshots_;
   std::atomic<bool> picturing_{false};  // screenshots_ is set; read from any thread
   std::unordered_map<const WindowWidget*, unsigned long long> pictured_;
+  std::function<void(const Notice&)> noticeShower_;
 };
 
 }  // namespace tavo::rt::qt

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -21,12 +22,14 @@
 
 #include "platform/suite_path.h"
 #include "runtime/ordered_list.h"
+#include "runtime/qt/activity_list.h"
 #include "runtime/qt/layout_check.h"
 #include "runtime/qt/rows_model.h"
 #include "runtime/qt/rows_view.h"
 #include "runtime/qt/screenshots.h"
 #include "runtime/qt/window_widget.h"
 #include "runtime/runtime.h"
+#include "runtime/transcript.h"
 #include "runtime/window.h"
 #include "tests/support/temp_folder.h"
 
@@ -493,6 +496,33 @@ TEST_F(QtBackendTest, TheFileDialogGivesASuitePath) {
   ASSERT_TRUE(pumpUntil(
       [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   EXPECT_EQ(*chosen, std::optional<std::optional<std::string>>(toSuitePath(file)));
+}
+
+TEST_F(QtBackendTest, AProcessResultGoesToTheActivityListWithItsTimeAndToTheTranscript) {
+  ActivityList activity;
+  backend.setNoticeShower([&](const Notice& notice) { activity.add(notice); });
+  open();
+  std::FILE* transcript = std::tmpfile();
+  ASSERT_TRUE(transcript);
+  Transcript::enable(transcript);
+  procedure->run([](Procedure&, Window& window) {
+    window.notice("Consecutivo de MCH de la compañía 01: 1220");
+  });
+  ASSERT_TRUE(pumpUntil([&] { return activity.count() == 1; }));
+  Transcript::disable();
+  backend.setNoticeShower(nullptr);
+  EXPECT_TRUE(QRegularExpression(
+                  "^\\d\\d:\\d\\d:\\d\\d  Todas las clases: Consecutivo de MCH de la compañía 01: "
+                  "1220$")
+                  .match(activity.item(0)->text())
+                  .hasMatch())
+      << activity.item(0)->text().toStdString();
+  std::rewind(transcript);
+  char line[200] = {};
+  ASSERT_TRUE(std::fgets(line, sizeof line, transcript));
+  std::fclose(transcript);
+  EXPECT_EQ(std::string(line),
+            "notice Test:Every \"Consecutivo de MCH de la compañía 01: 1220\"\n");
 }
 
 }  // namespace
