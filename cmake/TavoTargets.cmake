@@ -18,16 +18,24 @@ function(tavo_object_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
-# tavo_folder_tests(NAME FOLDER LIBS...): one test program of the folder's *_test.cc files, run by
-# ctest through GoogleTest's discovery. Tests of one folder carry its name as label.
+# tavo_folder_tests(NAME FOLDER [WITHOUT_SUITE] LIBS...): one test program of the folder's
+# *_test.cc files, run by ctest through GoogleTest's discovery. Tests of one folder carry its name
+# as label. WITHOUT_SUITE is for a program that links the platform objects itself instead of
+# libsuite.so: it gets only the temporary-folder fixture, so that no object is linked twice.
 function(tavo_folder_tests name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WITHOUT_SUITE" "" "")
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*_test.cc)
   if(NOT tests)
     return()
   endif()
+  if(arg_WITHOUT_SUITE)
+    set(fixtures tavo_test_files)
+  else()
+    set(fixtures tavo_test_support)
+  endif()
   add_executable(${name} ${tests})
-  target_link_libraries(${name} PRIVATE ${ARGN} tavo_test_support GTest::gtest GTest::gmock
-                        GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} ${fixtures} GTest::gtest
+                        GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name}
                        ENVIRONMENT "TAVO_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
