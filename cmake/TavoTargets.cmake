@@ -23,6 +23,9 @@ endfunction()
 # as label. WITHOUT_SUITE is for a program that links the platform objects itself instead of
 # libsuite.so: it gets only the temporary-folder fixture, so that no object is linked twice.
 function(tavo_folder_tests name folder)
+  if(NOT TAVO_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 2 arg "WITHOUT_SUITE" "" "")
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*_test.cc)
   if(NOT tests)

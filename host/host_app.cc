@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "host/host_settings.h"
+#include "host/install_layout.h"
 #include "host/module_loader.h"
 #include "host/sample_files.h"
 #include "host/sample_suite.h"
@@ -121,6 +122,14 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
       }
     } else if (a == "--screenshots") {
       if (!value(options.screenshots)) return false;
+    } else if (a == "--data-folder" || a == "--settings") {
+      if (options.workFolder != WorkFolderChoice::kCurrent) {
+        error = "--data-folder y --settings se excluyen: la carpeta de trabajo es una sola";
+        return false;
+      }
+      if (a == "--settings" && !value(options.settingsFile)) return false;
+      options.workFolder =
+          a == "--settings" ? WorkFolderChoice::kSettings : WorkFolderChoice::kUserData;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
     } else {
@@ -204,7 +213,7 @@ int runHost(const HostOptions& options, const std::string& programFolder) {
 
   LoadedModule module;
   std::string loadError;
-  if (!module.load(absolute(settings.module, programFolder), loadError)) {
+  if (!module.load(modulePath(settings.module, programFolder), loadError)) {
     return failWith(loadError);
   }
 

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "host/work_folder.h"
+
 namespace tavo::host {
 
 struct HostOptions {
   std::string script;  // "-" for standard input; empty for the desktop
   std::string backend = "headless";
   std::string screenshots;  // a folder for the screenshots of a Qt run
+  WorkFolderChoice workFolder = WorkFolderChoice::kCurrent;
+  std::string settingsFile;  // the tavo-host.ini of WorkFolderChoice::kSettings
   bool help = false;
 };
 

@@ -16,9 +16,12 @@ std::string programFolder(const char* argv0) {
 }
 
 const char kUsage[] =
-    "uso: tavo-host [--script GUION|-] [--backend headless|qt] [--screenshots CARPETA]\n"
+    "uso: tavo-host [--data-folder | --settings tavo-host.ini] [--script GUION|-]\n"
+    "                [--backend headless|qt] [--screenshots CARPETA]\n"
     "  sin argumentos abre el escritorio de la suite con el árbol de asistentes;\n"
-    "  --script corre un guion sin pantalla y escribe la transcripción en la salida.\n";
+    "  --script corre un guion sin pantalla y escribe la transcripción en la salida;\n"
+    "  --data-folder trabaja en la carpeta de datos del usuario ($XDG_DATA_HOME/tavo);\n"
+    "  --settings trabaja en la carpeta del tavo-host.ini dado.\n";
 
 }  // namespace
 
@@ -33,5 +36,11 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  return tavo::host::runHost(options, programFolder(argv[0]));
+  // The program's own folder first: a relative argv[0] names it from the folder started in.
+  std::string folder = programFolder(argv[0]);
+  if (!tavo::host::enterWorkFolder(options.workFolder, options.settingsFile, error)) {
+    std::cerr << "tavo-host: " << error << std::endl;
+    return 1;
+  }
+  return tavo::host::runHost(options, folder);
 }
