@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 
+#include "host/batch_end.h"
 #include "host/host_settings.h"
 #include "host/install_layout.h"
 #include "host/module_loader.h"
@@ -220,6 +221,7 @@ int runHost(const HostOptions& options, const std::string& programFolder) {
   int code;
   if (options.script.empty()) {
 #ifdef TAVO_WITH_DESKTOP
+    batch.whenEnded(noticeBatchEnd);  // only the desktop: a script's transcript stays in order
     code = runDesktop(module, errors, ini, options.screenshots);
 #else
     std::cerr << "tavo-host: esta compilación no tiene ventanas; use --script GUION para correr "

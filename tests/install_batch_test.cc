@@ -55,16 +55,17 @@ TEST(ApplicationInstallationBatch, AcceptUnpacksAndCopiesTheArchivesIntoTheirFol
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     if (suite.exists("c/APP/unzip.bat.log")) log = linesOf(suite.readOnC("C:\\APP\\unzip.bat.log"));
-    if (log.size() >= 4) break;
+    if (log.size() >= 5) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::vector<std::string> commands = linesOf(suite.readOnC("C:\\APP\\unzip.bat"));
   ASSERT_EQ(commands.size(), 4u);
-  ASSERT_EQ(log.size(), 4u) << "no complete log within the time allowed";
+  ASSERT_EQ(log.size(), 5u) << "no complete log within the time allowed";
   EXPECT_EQ(log[0], commands[0] + " -> desempaquetado: 1 archivo en C:\\APP\\DAT\\");
   EXPECT_EQ(log[1], commands[1] + " -> copiado a C:\\APP\\leame.txt");
   EXPECT_EQ(log[2], commands[2] + " -> desempaquetado: 2 archivos en C:\\APP\\");
   EXPECT_EQ(log[3], commands[3] + " -> desempaquetado: 1 archivo en C:\\APP\\DLL\\");
+  EXPECT_EQ(log[4], "fin: 4 hechas, 0 omitidas, 0 fallidas");
 
   EXPECT_EQ(suite.readOnC("C:\\APP\\suite.txt"), "Programa principal\r\n");
   EXPECT_EQ(suite.readOnC("C:\\APP\\ayuda\\indice.txt"), "Índice\r\n");

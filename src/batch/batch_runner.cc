@@ -29,7 +29,23 @@ std::vector<std::string> linesOf(std::string_view text) {
   return lines;
 }
 
+std::string counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace
+
+Outcome classify(std::string_view outcome) {
+  if (outcome.starts_with("error:") || outcome.starts_with("terminó por la señal") ||
+      (outcome.starts_with("terminó con código ") && outcome != "terminó con código 0")) {
+    return Outcome::kFailed;
+  }
+  if (outcome.starts_with("no existe: se omite") ||
+      outcome.starts_with("no se entiende: se omite")) {
+    return Outcome::kSkipped;
+  }
+  return Outcome::kDone;
+}
 
 std::string runBatchLine(std::string_view line, const RunnerContext& context) {
   using Kind = BatchCommand::Kind;
@@ -70,10 +86,16 @@ bool runBatchFile(const std::string& batchFile, const RunnerContext& context) {
   std::string_view content = bytes;
   if (hasUtf8Bom(content)) content.remove_prefix(3);
   log.open(logPathOf(batchFile), encoding);
+  int counts[3] = {0, 0, 0};
   for (const auto& line : linesOf(decode(content, encoding))) {
     std::string outcome = runBatchLine(line, context);
-    if (!outcome.empty()) log.write(line + " -> " + outcome);
+    if (outcome.empty()) continue;
+    log.write(line + " -> " + outcome);
+    ++counts[static_cast<int>(classify(outcome))];
   }
+  log.write(std::string(kSummaryStart) + counted(counts[0], "hecha", "hechas") + ", " +
+            counted(counts[1], "omitida", "omitidas") + ", " +
+            counted(counts[2], "fallida", "fallidas"));
   return true;
 }
 

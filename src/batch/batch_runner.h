@@ -17,8 +17,18 @@ struct RunnerContext {
 // "no se entiende: se omite (...)", "error: ..."); empty for a blank line, which does nothing.
 std::string runBatchLine(std::string_view line, const RunnerContext& context);
 
+// How a line's outcome counts in the run's summary: done, skipped (a missing path, a line not
+// understood) or failed (an error, an outside program that did not end with code 0).
+enum class Outcome { kDone, kSkipped, kFailed };
+Outcome classify(std::string_view outcome);
+
+// The log's last line: "fin: 3 hechas, 1 omitida, 0 fallidas". The host shows it once the run
+// ends.
+inline constexpr std::string_view kSummaryStart = "fin: ";
+
 // Runs every line of the batch file (a native path; Windows-1252 unless UTF-8, lines ending CR
-// LF or LF) and writes its log (batch_log.h). False only when the batch file cannot be read.
+// LF or LF) and writes its log (batch_log.h), ending with the summary. False only when the batch
+// file cannot be read.
 bool runBatchFile(const std::string& batchFile, const RunnerContext& context);
 
 }  // namespace tavo::batch

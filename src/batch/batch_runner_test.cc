@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "batch/batch_log.h"
@@ -86,7 +87,7 @@ TEST_F(BatchRunnerTest, RunsTheApplicationInstallationBatch) {
   EXPECT_EQ(read("APP/dentro.txt"), "dentro");
   EXPECT_FALSE(exists("fuera.txt"));
   auto log = logOf("APP/unzip.bat");
-  ASSERT_EQ(log.size(), 6u);
+  ASSERT_EQ(log.size(), 7u);
   EXPECT_EQ(log[0],
             "Pkunzip -o C:\\ZIP\\año.zip          C:\\APP\\AÑO\\ -> desempaquetado: 1 archivo en "
             "C:\\APP\\AÑO\\");
@@ -105,6 +106,7 @@ TEST_F(BatchRunnerTest, RunsTheApplicationInstallationBatch) {
   EXPECT_EQ(log[5],
             "Pkunzip -o C:\\ZIP\\roto.zip         C:\\APP\\ -> error: archivo dañado o que no es "
             "ZIP: C:\\ZIP\\roto.zip (Unrecognized archive format)");
+  EXPECT_EQ(log[6], "fin: 4 hechas, 0 omitidas, 2 fallidas");
 }
 
 TEST_F(BatchRunnerTest, RunsTheDataFileToolsBatch) {
@@ -135,7 +137,7 @@ TEST_F(BatchRunnerTest, RunsTheDataFileToolsBatch) {
   EXPECT_TRUE(exists("DAT/CUE.dat"));
   EXPECT_FALSE(exists("DAT/CUE.K01"));
   auto log = logOf("DLL/filcfil.bat");
-  ASSERT_EQ(log.size(), 7u);
+  ASSERT_EQ(log.size(), 8u);
   EXPECT_EQ(log[0].substr(log[0].find(" -> ")), " -> terminó con código 0");
   EXPECT_EQ(log[1], "if exist C:\\DAT\\CUE.dat Del C:\\DAT\\CUE.k* -> borrados 3");
   EXPECT_EQ(log[2].substr(log[2].find(" -> ")), " -> no existe: se omite");
@@ -152,13 +154,18 @@ TEST_F(BatchRunnerTest, RunsTheDataFileToolsBatch) {
             "copy C:\\DAT\\CUE.dat C:\\DAT\\copia.dat -> no se entiende: se omite (se espera copy "
             "ORIGEN DESTINO /y)");
   EXPECT_FALSE(exists("DAT/copia.dat"));
+  // The summary counts a line the runner did not understand as skipped, a missing program as
+  // failed.
+  EXPECT_EQ(log[7], "fin: 2 hechas, 3 omitidas, 2 fallidas");
 }
 
 TEST_F(BatchRunnerTest, TheLogFollowsTheBatchFileAndIsRewrittenEachRun) {
   write("APP/x.bat", "\xEF\xBB\xBFif exist C:\\AÑO\\ Del C:\\AÑO\\*\n");
   write("APP/x.bat.log", "an older run, much longer than this one will be\r\n\r\n\r\n");
   ASSERT_TRUE(runBatchFile(onC("APP/x.bat"), context_));
-  EXPECT_EQ(read("APP/x.bat.log"), "if exist C:\\AÑO\\ Del C:\\AÑO\\* -> no existe: se omite\r\n");
+  EXPECT_EQ(read("APP/x.bat.log"),
+            "if exist C:\\AÑO\\ Del C:\\AÑO\\* -> no existe: se omite\r\n"
+            "fin: 0 hechas, 1 omitida, 0 fallidas\r\n");
 }
 
 TEST_F(BatchRunnerTest, ABatchFileThatCannotBeReadIsTheOnlyFailure) {
@@ -209,20 +216,22 @@ TEST_F(HostSettingsTest, TheLauncherStartsTheRunnerDetachedAndTheLogAppears) {
   writeBatch("APP/unzip.bat", {"Pkunzip -o C:\\ZIP\\progs.zip        C:\\APP\\",
                                "if exist C:\\APP\\progs.exe cscn I=C:\\APP\\PROGS.EXE"});
   BatchLauncher launcher(TAVO_BIN_DIR);
+  auto ended = std::make_shared<std::promise<std::string>>();
+  launcher.whenEnded([ended](const std::string& file) { ended->set_value(file); });
   ASSERT_TRUE(launcher.start("C:\\APP\\UNZIP.BAT"));
 
-  std::vector<std::string> log;
-  for (auto until = std::chrono::steady_clock::now() + 20s;
-       log.size() < 2 && std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(20ms);
-    if (exists("APP/unzip.bat.log")) log = logOf("APP/unzip.bat");
-  }
-  ASSERT_EQ(log.size(), 2u);
+  // Once the runner has ended, its log is whole, summary included.
+  auto told = ended->get_future();
+  ASSERT_EQ(told.wait_for(20s), std::future_status::ready);
+  EXPECT_EQ(fs::path(told.get()), fs::path(onC("APP/unzip.bat")));
+  std::vector<std::string> log = logOf("APP/unzip.bat");
+  ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0],
             "Pkunzip -o C:\\ZIP\\progs.zip        C:\\APP\\ -> desempaquetado: 1 archivo en "
             "C:\\APP\\");
   EXPECT_EQ(log[1],
             "if exist C:\\APP\\progs.exe cscn I=C:\\APP\\PROGS.EXE -> terminó con código 0");
+  EXPECT_EQ(log[2], "fin: 2 hechas, 0 omitidas, 0 fallidas");
   EXPECT_EQ(read("APP/PROGS.EXE"), "programa");
   EXPECT_EQ(read("DLL/CScn.args"), "I=C:\\APP\\PROGS.EXE\n");
 }

@@ -92,6 +92,11 @@ void setLauncher(Launcher* launcher) {
 
 BatchLauncher::BatchLauncher(std::string runnerFolder) : runnerFolder_(std::move(runnerFolder)) {}
 
+void BatchLauncher::whenEnded(Ended ended) {
+  std::lock_guard lock(mutex_);
+  ended_ = ended ? std::make_shared<const Ended>(std::move(ended)) : nullptr;
+}
+
 bool BatchLauncher::start(std::string_view commandLine) {
   auto batchFile = toNativePath(commandPath(commandLine));
   if (!batchFile) return false;
@@ -99,11 +104,17 @@ bool BatchLauncher::start(std::string_view commandLine) {
   if (::access(runner.c_str(), X_OK) != 0) return false;
   auto pid = spawnDetached(runner, *batchFile);
   if (!pid) return false;
+  std::shared_ptr<const Ended> ended;
+  {
+    std::lock_guard lock(mutex_);
+    ended = ended_;
+  }
   try {
-    std::thread([child = *pid] {
+    std::thread([child = *pid, ended, file = *batchFile] {
       int status = 0;
       while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
+      if (ended) (*ended)(file);
     }).detach();
   } catch (const std::system_error&) {
     // No thread to reap it: the runner still runs, and stays a zombie until this process ends.

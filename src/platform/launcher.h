@@ -3,6 +3,9 @@
 // detached process.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -29,11 +32,18 @@ void setLauncher(Launcher* launcher);
 // path does not resolve or the runner is missing or cannot be started.
 class BatchLauncher : public Launcher {
  public:
+  // Told, on a thread of its own, that the runner of a batch file (its native path) has ended.
+  using Ended = std::function<void(const std::string& nativeBatchFile)>;
+
   explicit BatchLauncher(std::string runnerFolder = {});
   bool start(std::string_view commandLine) override;
+  // Whom the runs started from now on tell of their end; nobody when empty.
+  void whenEnded(Ended ended);
 
  private:
   std::string runnerFolder_;
+  std::mutex mutex_;
+  std::shared_ptr<const Ended> ended_;  // guarded by mutex_
 };
 
 }  // namespace tavo

@@ -26,6 +26,7 @@ class Backend {
   virtual std::optional<std::string> askFile(const FileDialogRequest& request) = 0;
 
   // A process's result line; a backend that shows windows shows it somewhere the user looks.
+  // Called from any thread, with the runtime's lock held: it must not wait or call back.
   virtual void notice(const Notice& /*notice*/) {}
 
   // A dialog the script answered; a backend may show it (for a screenshot) before it goes.

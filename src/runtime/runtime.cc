@@ -96,7 +96,9 @@ std::optional<std::string> Runtime::fileDialog(FileDialogRequest request) {
 
 void Runtime::notice(const Notice& notice) {
   Transcript::write("notice " + notice.procedure + " " + quoted(notice.text));
-  backend().notice(notice);
+  // Under the lock: a batch run may end from a thread of its own as the host changes backends.
+  std::lock_guard lock(state().mutex);
+  (state().backend ? *state().backend : headless()).notice(notice);
 }
 
 std::vector<std::shared_ptr<WindowCore>> Runtime::openWindows() {
