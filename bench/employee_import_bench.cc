@@ -31,23 +31,13 @@ constexpr std::size_t kLineWidth = 559;
 // The text file: every stored field filled, names with the suite's accented letters
 // (Windows-1252), a quarter of the codes with leading blanks, one employee in ten retired.
 
-const char* const kSurnames[] = {"PEREZ GOMEZ",
-                                 "PE\xD1"
-                                 "A RUIZ",
-                                 "GARCIA LOPEZ",
-                                 "MU\xD1OZ DIAZ",
-                                 "RODRIGUEZ",
-                                 "G\xD3MEZ CASTA\xD1O"};
-const char* const kNames[] = {"ANA MARIA",
-                              "JOS\xC9 LUIS",
-                              "MAR\xCD"
-                              "A",
-                              "LUIS",
-                              "CARMEN",
-                              "IV\xC1N DAR\xCDO"};
+const char* const kSurnames[] = {"PEREZ GOMEZ",   "PE\321A RUIZ", "GARCIA LOPEZ",
+                                 "MU\xD1OZ DIAZ", "RODRIGUEZ",    "G\xD3MEZ CASTA\xD1O"};
+const char* const kNames[] = {"ANA MARIA", "JOS\xC9 LUIS", "MAR\315A",
+                              "LUIS",      "CARMEN",       "IV\xC1N DAR\xCDO"};
 
 void put(char* line, std::size_t column, const char* text) {
-  std::memcpy(line + column - 1, text, std::strlen(text));
+  std::copy(text, text + std::strlen(text), line + column - 1);
 }
 
 void putDate(char* line, std::size_t column, int day, int month, int year) {
@@ -108,7 +98,7 @@ void writeEmployeeFile(const std::string& path, long lines) {
     put(line, 415, "010020030040050060UBICACION OFIC ");
     put(line, 446, "FPCC");
     for (int v = 0; v < 10; ++v) {
-      std::snprintf(text, sizeof text, "%011ld", (i * 37 + v * 1001) % 100000000000L);
+      std::snprintf(text, sizeof text, "%011ld", (i * 37L + v * 1001L) % 100000000000L);
       put(line, 450 + 11 * static_cast<std::size_t>(v), text);
     }
     std::fwrite(line, 1, sizeof line, out);
@@ -503,6 +493,6 @@ int main(int argc, char** argv) {
   }
   std::printf("  target: import within 1.25 x baseline (%s), peak memory under 64 MiB (%s)\n",
               imports[0].seconds <= 1.25 * base.seconds ? "met" : "NOT met",
-              imports[0].peakKiB < 64 * 1024 ? "met" : "NOT met");
+              imports[0].peakKiB < 64L * 1024 ? "met" : "NOT met");
   return ok ? 0 : 1;
 }

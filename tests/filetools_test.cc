@@ -16,8 +16,8 @@ namespace {
 // C:\DLL\ and the structure source saved as C:\APP\O_files.cla.
 class DataFileTools : public ::testing::Test {
  protected:
-  explicit DataFileTools(std::vector<std::string> values = {"GLO:COMPANIA=03",
-                                                            "GLO:PATHDLL=C:\\DLL\\"})
+  explicit DataFileTools(const std::vector<std::string>& values = {"GLO:COMPANIA=03",
+                                                                   "GLO:PATHDLL=C:\\DLL\\"})
       : suite(values) {
     suite.makeFolder("c/DLL");
     suite.write("ZUL.INI", "[MODELOS]\r\nOfiles=C:\\APP\\O_files.cla\r\n");

@@ -23,7 +23,7 @@ const Procedure kProcedures[] = {
 };
 
 void grant(store::Connection& c, const char* user, const char* group,
-           std::vector<const char*> procedures) {
+           const std::vector<const char*>& procedures) {
   store::Row row;
   store::layoutOf<store::ZusRecord>().toRow({user, user, group}, row);
   c.insert(store::layoutOf<store::ZusRecord>().table(), row);
@@ -36,8 +36,7 @@ void grant(store::Connection& c, const char* user, const char* group,
 void secure(store::Connection& c, const char* procedure, const char* control, const char* noejec,
             const char* ver, const char* group = "ADM") {
   store::Row row;
-  store::layoutOf<store::ZscRecord>().toRow({"SUITE", procedure, group, control, noejec, ver},
-                                            row);
+  store::layoutOf<store::ZscRecord>().toRow({"SUITE", procedure, group, control, noejec, ver}, row);
   c.insert(store::layoutOf<store::ZscRecord>().table(), row);
 }
 
@@ -75,7 +74,7 @@ TEST(Frame, ControlSecurityHidesOrDisablesOnlyWhenTheProcedureSwitchIsOne) {
     secure(c, "TAVO:INSTARH", "?Glo:PathCia", "2", "D");   // disabled on a change request only
     secure(c, "TAVO:INSTARH", "?Close", "1", "D", "OPE");  // another group's
     secure(c, "TAVO:GENCNS", "?Button2", "2", "D");
-    secure(c, "TAVO:GENCNS", "?Close", "2", " ");          // blank kind: never disabled
+    secure(c, "TAVO:GENCNS", "?Close", "2", " ");  // blank kind: never disabled
     securitySwitch(c, "TAVO:GENCNS", "1");
   });
   const char* show =
@@ -92,15 +91,15 @@ TEST(Frame, ControlSecurityHidesOrDisablesOnlyWhenTheProcedureSwitchIsOne) {
   EXPECT_TRUE(on.has("control ?Button4 value \"Verificar\" visible 1 enabled 0")) << on.transcript;
   EXPECT_TRUE(on.has("control ?LookupFile value \"...\" visible 0 enabled 1")) << on.transcript;
   EXPECT_TRUE(on.has("control ?Button5 value \"Anterior\" visible 0 enabled 1")) << on.transcript;
-  EXPECT_NE(on.lines("control ?Glo:PathCia").at(0).find("visible 1 enabled 1"),
-            std::string::npos)
+  EXPECT_NE(on.lines("control ?Glo:PathCia").at(0).find("visible 1 enabled 1"), std::string::npos)
       << on.transcript;
   EXPECT_NE(on.lines("control ?Close").at(0).find("visible 1 enabled 1"), std::string::npos);
 
   // Mode "2" disables only when the window was opened to change a record.
   const char* gencns = "show ?Button2\nshow ?Close\nclose\n";
   HostRun plain = suite.run(std::string("start TAVO:GENCNS\n") + gencns);
-  EXPECT_TRUE(plain.has("control ?Button2 value \"Aceptar\" visible 1 enabled 1")) << plain.transcript;
+  EXPECT_TRUE(plain.has("control ?Button2 value \"Aceptar\" visible 1 enabled 1"))
+      << plain.transcript;
   HostRun change = suite.run(std::string("start TAVO:GENCNS 2\n") + gencns);
   EXPECT_TRUE(change.has("control ?Button2 value \"Aceptar\" visible 1 enabled 0"))
       << change.transcript;
@@ -111,8 +110,9 @@ TEST(Frame, ControlSecurityHidesOrDisablesOnlyWhenTheProcedureSwitchIsOne) {
 TEST(Frame, AltF11AsksForTheHelpOfTheProcedure) {
   SuiteFolder suite;
   suite.write("AYUDA/Pelux_TreeApp.txt", "El \xE1rbol de asistentes\r\nElija una fila\r\n");
-  HostRun run = suite.run("start PELUX:TREEAPP\nkey Alt+F11\nshow ?QAYUDA\nclose\nclose\n"
-                          "start TAVO:GENCNS\nkey Alt+F11\nshow ?QAYUDA\nclose\nclose\n");
+  HostRun run = suite.run(
+      "start PELUX:TREEAPP\nkey Alt+F11\nshow ?QAYUDA\nclose\nclose\n"
+      "start TAVO:GENCNS\nkey Alt+F11\nshow ?QAYUDA\nclose\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.transcript;
   EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Pelux_TreeApp\"")) << run.transcript;
   EXPECT_TRUE(run.has("row 1 \"El árbol de asistentes\"")) << run.transcript;
@@ -137,8 +137,8 @@ TEST(Frame, AltF12AsksAndOpensTheSecurityDefinitionOnlyWhenAllowed) {
   EXPECT_TRUE(yes.has("row 1 \"?Button2\" \"\" \"\"")) << yes.transcript;
   EXPECT_TRUE(yes.has("row 2 \"?Close\" \"\" \"\"")) << yes.transcript;
 
-  HostRun refused = suite.run(
-      "set ZUL:USUARIO ANA\nstart TAVO:GENCNS\nanswer Yes\nkey Alt+F12\nclose\n");
+  HostRun refused =
+      suite.run("set ZUL:USUARIO ANA\nstart TAVO:GENCNS\nanswer Yes\nkey Alt+F12\nclose\n");
   ASSERT_EQ(refused.exitCode, 0) << refused.errors;
   EXPECT_TRUE(refused.has(question + "Yes")) << refused.transcript;
   EXPECT_TRUE(refused.lines("open Zul:Zul045").empty()) << refused.transcript;
@@ -176,13 +176,13 @@ TEST(DriverCheck, AnswersFromTheRegisteredFilesDeclaration) {
     }
   });
   const DriverCase cases[] = {
-      {"CUE", "1"},      // DRIVER('CLARION'),PRE(CUE),CREATE in the sample
-      {"TER", "0"},      // another driver
-      {"LOWER", "1"},    // the match ignores case
-      {"NADA", "0"},     // not registered
-      {"CUENTAS1", "1"}, // looked up by its first six characters
-      {"ODBC", "0"},     // "CLARION" elsewhere in the declaration is no driver
-      {"\"\"", "0"},     // a blank name
+      {"CUE", "1"},       // DRIVER('CLARION'),PRE(CUE),CREATE in the sample
+      {"TER", "0"},       // another driver
+      {"LOWER", "1"},     // the match ignores case
+      {"NADA", "0"},      // not registered
+      {"CUENTAS1", "1"},  // looked up by its first six characters
+      {"ODBC", "0"},      // "CLARION" elsewhere in the declaration is no driver
+      {"\"\"", "0"},      // a blank name
   };
   std::string script;
   for (const auto& c : cases) script += std::string("call O_VERVRF ") + c.name + "\n";

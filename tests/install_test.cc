@@ -20,14 +20,14 @@ std::string at(std::string line, std::size_t column, std::string_view text) {
 }
 
 // A file-installation model line: name, location word at column 9, folder-only mark at 35.
-std::string fileLine(std::string name, std::string word = "", std::string mark = "") {
+std::string fileLine(std::string name, const std::string& word = "", const std::string& mark = "") {
   std::string line = at(std::move(name), 9, word);
   return mark.empty() ? line : at(line, 35, mark);
 }
 
 // An application model line: name, location word at 21, function at 31, reinstall mark at 41.
-std::string applicationLine(std::string name, std::string word, std::string function,
-                            std::string mark = "") {
+std::string applicationLine(std::string name, const std::string& word, const std::string& function,
+                            const std::string& mark = "") {
   std::string line = at(at(std::move(name), 21, word), 31, function);
   return mark.empty() ? line : at(line, 41, mark);
 }

@@ -81,7 +81,7 @@ std::string question(const std::string& text, const char* answer) {
          " caption \"Search results\" icon exclamation buttons Yes,No -> " + answer;
 }
 
-void addUser(store::Connection& c, const char* user, std::vector<const char*> procedures) {
+void addUser(store::Connection& c, const char* user, const std::vector<const char*>& procedures) {
   store::Row row;
   store::layoutOf<store::ZusRecord>().toRow({user, user, "OPE"}, row);
   ASSERT_EQ(c.insert(store::layoutOf<store::ZusRecord>().table(), row), store::Status::kOk);

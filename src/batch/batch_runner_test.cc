@@ -116,6 +116,7 @@ TEST_F(BatchRunnerTest, RunsTheDataFileToolsBatch) {
   }
   writeBatch("DLL/filcfil.bat",
              {
+                 // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): long lines split in two
                  "if exist C:\\DAT\\CUE.dat CFIL S=C:\\APP\\O_files.cla L=CUE I=C:\\DAT\\CUE.dat "
                  "O=C:\\DAT\\CUE.dat",
                  "if exist C:\\DAT\\CUE.dat Del C:\\DAT\\CUE.k*",

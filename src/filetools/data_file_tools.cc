@@ -130,7 +130,7 @@ class DataFileTools : public frame::FramedWindow {
     request.caption = std::move(caption);
     request.icon = icon;
     request.procedure = procedureName();
-    rt::Runtime::message(std::move(request));
+    rt::Runtime::message(request);
   }
 
   // The registry's files of the current company and application declared with the "CLARION"

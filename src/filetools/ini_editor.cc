@@ -95,7 +95,7 @@ void say(std::string text, std::string caption, rt::Icon icon, const std::string
   request.caption = std::move(caption);
   request.icon = icon;
   request.procedure = procedure;
-  rt::Runtime::message(std::move(request));
+  rt::Runtime::message(request);
 }
 
 class IniBrowse : public frame::FramedWindow {
@@ -268,8 +268,7 @@ class IniForm : public frame::FramedWindow {
     question.defaultButton = rt::Button::kOk;
     question.procedure = procedureName();
     FormStep& step = formStep();
-    if (rt::Runtime::message(std::move(question)) == rt::Button::kOk &&
-        v.gloQtx.remove(step.current)) {
+    if (rt::Runtime::message(question) == rt::Button::kOk && v.gloQtx.remove(step.current)) {
       step.did = FormStep::Did::kRemoved;
       response = suite::kRequestCompleted;
     }

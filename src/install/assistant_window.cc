@@ -20,7 +20,7 @@ void tell(const std::string& procedure, std::string text, rt::Icon icon) {
   message.buttons = {rt::Button::kOk};
   message.defaultButton = rt::Button::kOk;
   message.procedure = procedure;
-  rt::Runtime::message(std::move(message));
+  rt::Runtime::message(message);
 }
 
 void AssistantControls::noteSecurityHidden() {

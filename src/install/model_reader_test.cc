@@ -23,7 +23,7 @@ std::string at(std::string line, std::size_t column, std::string_view text) {
   return line + std::string(text);
 }
 
-DriverCheck clarionFiles(std::set<std::string> names) {
+DriverCheck clarionFiles(const std::set<std::string>& names) {
   return [names](std::string_view name) { return names.count(std::string(name)) > 0; };
 }
 
@@ -106,8 +106,8 @@ TEST(ApplicationModelLine, TakesNameFolderAndFunctionAndDropsWhatHasNoFolder) {
     bool reinstalling;
     std::optional<std::vector<std::string>> entry;  // name, location, function
   };
-  const auto line = [](std::string name, std::string word, std::string function,
-                       std::string mark = "") {
+  const auto line = [](std::string name, const std::string& word, const std::string& function,
+                       const std::string& mark = "") {
     return at(at(at(std::move(name), 21, word), 31, function), 41, mark);
   };
   const Case cases[] = {

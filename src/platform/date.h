@@ -40,6 +40,7 @@ class Date {
   // "DD.MM.YYYY"; "" for the empty date.
   std::string dayMonthYear() const;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the defaulted 0 for a pointer.
   auto operator<=>(const Date&) const = default;
 
  private:

@@ -31,7 +31,7 @@ TEST(FixedTextTest, CountsCharactersNotBytes) {
 }
 
 TEST(FixedTextTest, TrimsBlanksAndNuls) {
-  EXPECT_EQ(rtrim(std::string("C:\\APLIC\\  \0\0", 14)), "C:\\APLIC\\");
+  EXPECT_EQ(rtrim(std::string("C:\\APLIC\\  \0\0", 13)), "C:\\APLIC\\");
   EXPECT_EQ(rtrim("   "), "");
   EXPECT_EQ(rtrim(" a b "), " a b");
   EXPECT_EQ(ltrim("  a b "), "a b ");

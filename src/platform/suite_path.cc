@@ -144,7 +144,7 @@ DriveTable::DriveTable() {
   drives_['Z'] = "/";
 }
 
-void DriveTable::map(char letter, std::string folder) {
+void DriveTable::map(char letter, const std::string& folder) {
   if (!isAsciiLetter(letter)) return;
   drives_[upperLetter(letter)] = normalFolder(folder);
 }

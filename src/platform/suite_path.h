@@ -18,7 +18,7 @@ class DriveTable {
   DriveTable();  // Z: is "/"
   // `letter` A to Z in either case (any other is ignored); `folder` a native folder, a relative
   // one taken from the working folder at the time of the call.
-  void map(char letter, std::string folder);
+  void map(char letter, const std::string& folder);
   void clear();
   std::optional<std::string> folderOf(char letter) const;
   const std::map<char, std::string>& drives() const { return drives_; }

@@ -144,7 +144,7 @@ int startThread(std::function<void()> body, std::size_t stackSize, std::string n
     r.changed.notify_all();
     return 0;
   }
-  request.release();  // the thread owns it now
+  (void)request.release();  // the thread owns it now
   return number;
 }
 

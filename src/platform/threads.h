@@ -56,8 +56,8 @@ void setMainThreadWakeup(std::function<void()> wakeup);
 // While an IdleScope lives, the calling thread counts as waiting (for an event, a dialog's
 // answer). `responsive` marks a thread that keeps working but takes events between steps; it
 // counts as waiting too, so that a driver may send it events, and responsiveThreadCount tells a
-// driver that waits for windows to close that such work goes on. Scopes nest; only started threads are counted (thread 1 and threads
-// this layer did not start count neither way).
+// driver that waits for windows to close that such work goes on. Scopes nest; only started threads
+// are counted (thread 1 and threads this layer did not start count neither way).
 class IdleScope {
  public:
   explicit IdleScope(bool responsive = false);

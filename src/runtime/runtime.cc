@@ -55,7 +55,7 @@ void Runtime::setAnswerer(DialogAnswerer* answerer) {
   state().answerer = answerer;
 }
 
-Button Runtime::message(MessageRequest request) {
+Button Runtime::message(const MessageRequest& request) {
   DialogAnswerer* answerer;
   {
     std::lock_guard lock(state().mutex);
@@ -75,7 +75,7 @@ Button Runtime::message(MessageRequest request) {
   return answer;
 }
 
-std::optional<std::string> Runtime::fileDialog(FileDialogRequest request) {
+std::optional<std::string> Runtime::fileDialog(const FileDialogRequest& request) {
   DialogAnswerer* answerer;
   {
     std::lock_guard lock(state().mutex);

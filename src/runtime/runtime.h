@@ -23,8 +23,8 @@ class Runtime {
   static void setAnswerer(DialogAnswerer* answerer);
 
   // Asks on the calling thread; the transcript records the dialog and its answer.
-  static Button message(MessageRequest request);
-  static std::optional<std::string> fileDialog(FileDialogRequest request);
+  static Button message(const MessageRequest& request);
+  static std::optional<std::string> fileDialog(const FileDialogRequest& request);
   // Says a process's result: the transcript's `notice` line and the backend; never waits.
   static void notice(const Notice& notice);
 

@@ -146,9 +146,9 @@ TEST(SettingsDefaults, TheFolderAboveTheCompanyFolderOrElseTheCurrentFolder) {
       {"", "Z:\\suite\\o_files.cla"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(defaultBesideCompanyFolder(c.companyFolder, "Z:\\suite", "O_files.cla",
-                                         "\\o_files.cla"),
-              c.dataFileList)
+    EXPECT_EQ(
+        defaultBesideCompanyFolder(c.companyFolder, "Z:\\suite", "O_files.cla", "\\o_files.cla"),
+        c.dataFileList)
         << c.companyFolder;
   }
   EXPECT_EQ(defaultBesideCompanyFolder("C:\\APLIC\\EMP01\\", "Z:\\s", "Zul.Ini", "\\Zul.Ini"),

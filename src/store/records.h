@@ -29,10 +29,10 @@ struct VrfRecord {
 
 // EMP, the employee master. Key EMPLLAVE (empleado).
 struct EmpRecord {
-  std::string empleado;      // 20
-  std::string apellido;      // 160
-  std::string nombre;        // 160
-  std::string sexo;          // 1
+  std::string empleado;  // 20
+  std::string apellido;  // 160
+  std::string nombre;    // 160
+  std::string sexo;      // 1
   Date f_ingreso;
   Date f_antiguedad;
   std::string area;          // 20
@@ -47,40 +47,40 @@ struct EmpRecord {
   std::string subgrupo;      // 20
   std::string procedimto;    // 1
   double porc_rfte = 0;
-  std::string docto_ident;   // 20
-  std::string clase_docto;   // 6
-  std::string expedido_en;   // 5
-  std::string forma_pago;    // 16
-  std::string banco;         // 4
-  std::string sucursal;      // 20
-  std::string cta_bco;       // 20
-  std::string tipo_cta;      // 1
-  std::string prop_cta;      // 1
-  std::string banco_g;       // 4
-  std::string sucursal_g;    // 20
-  std::string cta_bco_g;     // 20
-  std::string dpto;          // 20
-  std::string ccosto;        // 20
-  std::string estado;        // 1
+  std::string docto_ident;  // 20
+  std::string clase_docto;  // 6
+  std::string expedido_en;  // 5
+  std::string forma_pago;   // 16
+  std::string banco;        // 4
+  std::string sucursal;     // 20
+  std::string cta_bco;      // 20
+  std::string tipo_cta;     // 1
+  std::string prop_cta;     // 1
+  std::string banco_g;      // 4
+  std::string sucursal_g;   // 20
+  std::string cta_bco_g;    // 20
+  std::string dpto;         // 20
+  std::string ccosto;       // 20
+  std::string estado;       // 1
   Date f_nace;
   std::int16_t p_cargo = 0;
   std::int16_t nro_hijos = 0;
   Date f_retiro;
-  std::string est_civil;     // 2
+  std::string est_civil;  // 2
   Date f_ult_salar;
   std::string ind_ult_salar;  // 1: the field after F_ULT_SALAR; "1" on every imported employee
   Date f_jubilado;
-  std::string tp_contr;      // 4
+  std::string tp_contr;  // 4
   Date f_vcmt_contr;
-  std::string grupo_rh;      // 3
+  std::string grupo_rh;  // 3
   Date f_ult_retiro;
   Date f_vac;
   double fact_prest = 0;
-  std::string jornada;       // 1
+  std::string jornada;  // 1
   double n_hrs_p = 0;
   Date fch_l50;
-  std::string cdg_ccf;       // 4
-  std::string fondo;         // 20: the field after CDG_CCF
+  std::string cdg_ccf;  // 4
+  std::string fondo;    // 20: the field after CDG_CCF
   double var_tra_01 = 0;
   double var_tra_02 = 0;
   double var_tra_03 = 0;
@@ -102,7 +102,7 @@ struct CaiRecord {
   std::string descripcion;  // 15
   Date fch_inicial;
   Date fch_final;
-  std::string cerrado;      // 1: "1" or empty
+  std::string cerrado;  // 1: "1" or empty
 };
 
 // CPC, the accounting calendar. Key CPCLLAVE (compania, ano, periodo).
@@ -124,9 +124,9 @@ struct CatRecord {
   std::string descripcion;    // 15
   Date fch_inicial;
   Date fch_final;
-  Date fch_presenta;          // the third date field
-  Date fch_pago;              // the fourth date field
-  std::string cerrado;        // 1
+  Date fch_presenta;    // the third date field
+  Date fch_pago;        // the fourth date field
+  std::string cerrado;  // 1
 };
 
 // BDG, the warehouses. Key BDGLLAVE (bodega).
@@ -145,9 +145,9 @@ struct MchRecord {
   std::string comprobante;  // 10
   std::int32_t linea = 0;
   Date fecha;
-  std::string cuenta;       // 20
-  std::string tercero;      // 20
-  std::string ccosto;       // 20
+  std::string cuenta;   // 20
+  std::string tercero;  // 20
+  std::string ccosto;   // 20
   double debito = 0;
   double credito = 0;
   double base = 0;
@@ -199,18 +199,31 @@ struct ZscRecord {
   std::string ver;            // 1: "D" disable
 };
 
-template <> const RecordLayout<ArhRecord>& layoutOf<ArhRecord>();
-template <> const RecordLayout<VrfRecord>& layoutOf<VrfRecord>();
-template <> const RecordLayout<EmpRecord>& layoutOf<EmpRecord>();
-template <> const RecordLayout<CaiRecord>& layoutOf<CaiRecord>();
-template <> const RecordLayout<CpcRecord>& layoutOf<CpcRecord>();
-template <> const RecordLayout<CatRecord>& layoutOf<CatRecord>();
-template <> const RecordLayout<BdgRecord>& layoutOf<BdgRecord>();
-template <> const RecordLayout<MchRecord>& layoutOf<MchRecord>();
-template <> const RecordLayout<GcssRecord>& layoutOf<GcssRecord>();
-template <> const RecordLayout<ZusRecord>& layoutOf<ZusRecord>();
-template <> const RecordLayout<ZacRecord>& layoutOf<ZacRecord>();
-template <> const RecordLayout<ZspRecord>& layoutOf<ZspRecord>();
-template <> const RecordLayout<ZscRecord>& layoutOf<ZscRecord>();
+template <>
+const RecordLayout<ArhRecord>& layoutOf<ArhRecord>();
+template <>
+const RecordLayout<VrfRecord>& layoutOf<VrfRecord>();
+template <>
+const RecordLayout<EmpRecord>& layoutOf<EmpRecord>();
+template <>
+const RecordLayout<CaiRecord>& layoutOf<CaiRecord>();
+template <>
+const RecordLayout<CpcRecord>& layoutOf<CpcRecord>();
+template <>
+const RecordLayout<CatRecord>& layoutOf<CatRecord>();
+template <>
+const RecordLayout<BdgRecord>& layoutOf<BdgRecord>();
+template <>
+const RecordLayout<MchRecord>& layoutOf<MchRecord>();
+template <>
+const RecordLayout<GcssRecord>& layoutOf<GcssRecord>();
+template <>
+const RecordLayout<ZusRecord>& layoutOf<ZusRecord>();
+template <>
+const RecordLayout<ZacRecord>& layoutOf<ZacRecord>();
+template <>
+const RecordLayout<ZspRecord>& layoutOf<ZspRecord>();
+template <>
+const RecordLayout<ZscRecord>& layoutOf<ZscRecord>();
 
 }  // namespace tavo::store

@@ -19,10 +19,10 @@ enum class ColumnType {
 };
 
 struct ColumnDef {
-  std::string name;    // the field's name, lower case ("ubicacion")
+  std::string name;  // the field's name, lower case ("ubicacion")
   ColumnType type;
-  int width;           // characters for text, bytes otherwise
-  int offset;          // byte position of the field in the record layout, counted from 1
+  int width;   // characters for text, bytes otherwise
+  int offset;  // byte position of the field in the record layout, counted from 1
 };
 
 struct TableDef {

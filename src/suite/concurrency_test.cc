@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/threads.h"
 #include "runtime/runtime.h"
@@ -18,10 +19,14 @@ namespace tavo::suite {
 namespace {
 
 const rt::WindowDef& writerWindow() {
-  static const rt::WindowDef def = {"test$writer", "Escritor", 100, 60, "",
-                                    {rt::text("GLO:OUPUT", 60), rt::progress("GLO:TREG"),
-                                     rt::button("?Write", "Escribir"),
-                                     rt::button("?Close", "Salir")}};
+  static const rt::WindowDef def = {
+      "test$writer",
+      "Escritor",
+      100,
+      60,
+      "",
+      {rt::text("GLO:OUPUT", 60), rt::progress("GLO:TREG"), rt::button("?Write", "Escribir"),
+       rt::button("?Close", "Salir")}};
   return def;
 }
 
@@ -29,7 +34,8 @@ const rt::WindowDef& writerWindow() {
 // and leaves the count in the shared values, which both windows show.
 class Writer : public WindowManager {
  public:
-  Writer(rt::Window& window, std::string company) : WindowManager(window), company_(company) {
+  Writer(rt::Window& window, std::string company)
+      : WindowManager(window), company_(std::move(company)) {
     window.bind("GLO:OUPUT", values().gloOuput);
     window.bind("GLO:TREG", values().gloTreg);
   }

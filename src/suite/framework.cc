@@ -1,6 +1,5 @@
 #include "suite/framework.h"
 
-
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"

@@ -10,7 +10,7 @@
 
 namespace tavo::suite {
 
-int startProcedure(std::string name, std::function<void()> body, std::size_t stackSize) {
+int startProcedure(const std::string& name, std::function<void()> body, std::size_t stackSize) {
   // The new thread waits until its start is in the transcript, so that "start" always comes
   // before anything the new window writes.
   auto started = std::make_shared<std::latch>(1);

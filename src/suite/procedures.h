@@ -12,7 +12,7 @@ namespace tavo::suite {
 
 // Starts `body` on a new thread with at least `stackSize` bytes of stack; the transcript says
 // "start N NAME" before the new thread runs. The thread's number, 0 when it could not start.
-int startProcedure(std::string name, std::function<void()> body, std::size_t stackSize);
+int startProcedure(const std::string& name, std::function<void()> body, std::size_t stackSize);
 
 // A procedure of the suite's libraries by its name ("TUSBE:BRWARH", ignoring case): a window
 // procedure taking at most one text argument.

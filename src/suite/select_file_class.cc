@@ -7,7 +7,7 @@ namespace tavo::suite {
 std::optional<std::string> SelectFileClass::ask(const std::string& procedure) const {
   rt::FileDialogRequest request = request_;
   request.procedure = procedure;
-  return rt::Runtime::fileDialog(std::move(request));
+  return rt::Runtime::fileDialog(request);
 }
 
 }  // namespace tavo::suite

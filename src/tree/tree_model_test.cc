@@ -45,7 +45,7 @@ struct Built {
 };
 
 // Builds with the switch, allowing every help procedure but those in `refused`.
-void build(Built& b, std::string_view entrySwitch, std::set<std::string> refused = {}) {
+void build(Built& b, std::string_view entrySwitch, const std::set<std::string>& refused = {}) {
   buildTree(b.tree, b.index, entrySwitch, [&b, refused](std::string_view procedure) {
     b.asked.emplace_back(procedure);
     return !refused.count(std::string(procedure));

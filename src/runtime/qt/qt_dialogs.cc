@@ -31,7 +31,6 @@ QMessageBox::ButtonRole roleOf(Button button) {
     case Button::kYes:
       return QMessageBox::AcceptRole;
     case Button::kNo:
-      return QMessageBox::RejectRole;
     case Button::kCancel:
       return QMessageBox::RejectRole;
   }

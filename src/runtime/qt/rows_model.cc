@@ -93,7 +93,7 @@ void RowsModel::rebuildHierarchy() {
       parent_[i] = open.empty() ? -1 : open.back();
       open.push_back(static_cast<int>(i));
     }
-    auto& siblings = children_[static_cast<std::size_t>(parent_[i] + 1)];
+    auto& siblings = children_[static_cast<std::size_t>(parent_[i]) + 1];
     position_[i] = static_cast<int>(siblings.size());
     siblings.push_back(static_cast<int>(i));
   }
@@ -109,7 +109,7 @@ QModelIndex RowsModel::indexOf(int row, int column) const {
   return createIndex(position_[static_cast<std::size_t>(row)], column, static_cast<quintptr>(row));
 }
 
-bool RowsModel::hasChildren(int row) const {
+bool RowsModel::hasChildRows(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return false;
   return !children_[static_cast<std::size_t>(row) + 1].empty();
 }
@@ -117,7 +117,7 @@ bool RowsModel::hasChildren(int row) const {
 QModelIndex RowsModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column < 0 || column >= columnCount()) return {};
   int above = parent.isValid() ? rowOf(parent) : -1;
-  const auto& siblings = children_[static_cast<std::size_t>(above + 1)];
+  const auto& siblings = children_[static_cast<std::size_t>(above) + 1];
   if (static_cast<std::size_t>(row) >= siblings.size()) return {};
   return createIndex(row, column, static_cast<quintptr>(siblings[static_cast<std::size_t>(row)]));
 }
@@ -131,7 +131,7 @@ QModelIndex RowsModel::parent(const QModelIndex& child) const {
 int RowsModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() && parent.column() > 0) return 0;
   int above = parent.isValid() ? rowOf(parent) : -1;
-  return static_cast<int>(children_[static_cast<std::size_t>(above + 1)].size());
+  return static_cast<int>(children_[static_cast<std::size_t>(above) + 1].size());
 }
 
 int RowsModel::columnCount(const QModelIndex&) const {
@@ -179,7 +179,7 @@ Qt::ItemFlags RowsModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (marks_ && index.column() == 0) flags |= Qt::ItemIsUserCheckable;
-  if (!hasChildren(rowOf(index))) flags |= Qt::ItemNeverHasChildren;
+  if (!hasChildRows(rowOf(index))) flags |= Qt::ItemNeverHasChildren;
   return flags;
 }
 

@@ -31,7 +31,7 @@ class RowsModel : public QAbstractItemModel {
   // A row counted from 0 over all rows (the list's own numbering), and back.
   int rowOf(const QModelIndex& index) const;
   QModelIndex indexOf(int row, int column = 0) const;
-  bool hasChildren(int row) const;
+  bool hasChildRows(int row) const;
 
   // The user toggled the mark of `row` (from 0).
   std::function<void(int row)> onMarkToggled;

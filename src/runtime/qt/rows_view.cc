@@ -71,7 +71,7 @@ void RowsView::showLevels() {
   const auto& rows = rows_->rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     int row = static_cast<int>(i);
-    if (!rows_->hasChildren(row)) continue;
+    if (!rows_->hasChildRows(row)) continue;
     QModelIndex index = rows_->indexOf(row);
     bool expanded = rows[i].level > 0;
     if (isExpanded(index) != expanded) setExpanded(index, expanded);
