@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <iostream>
 
+#include "host/qt_session.h"
 #include "host/script_host.h"
 #include "platform/fixed_text.h"
 #include "platform/threads.h"
@@ -218,6 +219,7 @@ int runDesktop(LoadedModule& module, suite::ErrorClass& errors, suite::INIClass&
   auto application = rt::qt::startApplication(argc, argv, kNoDisplay);
   rt::qt::QtBackend backend;
   backend.setScreenshotFolder(screenshots);
+  backend.setUntitledCaption(kModuleTitle);
   rt::Runtime::setBackend(&backend);
   if (auto init = reinterpret_cast<tavo_init_fn>(module.resolve("TAVO:INIT"))) {
     init(&errors, &ini);

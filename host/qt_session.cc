@@ -24,6 +24,7 @@ int runScriptWithQt(const std::string& screenshots, const ScriptRun& script) {
       "sin ella");
   rt::qt::QtBackend backend;
   backend.setScreenshotFolder(screenshots);
+  backend.setUntitledCaption(kModuleTitle);
   rt::Runtime::setBackend(&backend);
 
   int code = 1;

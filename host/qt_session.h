@@ -9,6 +9,9 @@
 
 namespace tavo::host {
 
+// The module's name, as the title of a message box that has none of its own.
+inline constexpr char kModuleTitle[] = "Asistente de Configuración";
+
 // The script's run: given what to call after each of its commands, returns the exit code.
 using ScriptRun = std::function<int(const std::function<void()>& afterCommand)>;
 

@@ -31,6 +31,22 @@ bool named(const char* variable) {
 
 }  // namespace
 
+void useSpanish(QApplication& application) {
+  // Dates, sizes and numbers as the suite writes them, whatever the machine's own locale; the C
+  // library's locale is left alone, so no file the suite writes changes.
+  QLocale spanish(QLocale::Spanish, QLocale::Spain);
+  QLocale::setDefault(spanish);
+  // Qt's own texts (the file dialog, the standard buttons) where its translations are installed
+  // (qt6-translations-l10n), and English where they are not.
+  auto* translator = new QTranslator(&application);
+  if (translator->load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 bool displayNamed() {
   return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("QT_QPA_PLATFORM");
 }
@@ -42,13 +58,7 @@ std::unique_ptr<QApplication> startApplication(int& argc, char** argv, std::stri
   qInstallMessageHandler(previous);
   QApplication::setApplicationName(QStringLiteral("tavo-host"));
   QApplication::setQuitOnLastWindowClosed(false);
-  // Qt's own dialogs (the file dialog) speak the suite's Spanish where its translations are
-  // installed, and English where they are not.
-  auto* spanish = new QTranslator(application.get());
-  if (spanish->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(spanish);
-  }
+  useSpanish(*application);
   return application;
 }
 

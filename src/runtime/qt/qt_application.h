@@ -16,6 +16,11 @@ bool displayNamed();
 // reach the display it was given, `noDisplay` goes to standard error as one line and the process
 // ends with exit code 1: Qt offers no way back from that. Qt's own start-up chatter is not shown.
 // The application does not quit when its last window closes: the host decides when it ends.
+// It speaks Spanish (useSpanish).
 std::unique_ptr<QApplication> startApplication(int& argc, char** argv, std::string noDisplay);
+
+// Spanish for the whole application: the default locale (dates, sizes, numbers) and Qt's own
+// texts where their translations are installed.
+void useSpanish(QApplication& application);
 
 }  // namespace tavo::rt::qt

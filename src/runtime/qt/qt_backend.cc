@@ -162,7 +162,13 @@ struct Delivery {
 
 }  // namespace
 
-Button QtBackend::askMessage(const MessageRequest& request) {
+MessageRequest QtBackend::titled(MessageRequest request) const {
+  if (request.caption.empty()) request.caption = untitledCaption_;
+  return request;
+}
+
+Button QtBackend::askMessage(const MessageRequest& asked) {
+  const MessageRequest request = titled(asked);
   int thread = currentThreadNumber();
   if (onGuiThread()) {
     std::unique_ptr<QMessageBox> box(makeMessageBox(request, ownerFor(thread)));
@@ -206,8 +212,9 @@ std::optional<std::string> QtBackend::askFile(const FileDialogRequest& request) 
   return answer.get();
 }
 
-void QtBackend::scriptedMessage(const MessageRequest& request, Button) {
+void QtBackend::scriptedMessage(const MessageRequest& asked, Button) {
   if (!picturing_) return;
+  const MessageRequest request = titled(asked);
   int thread = currentThreadNumber();
   runAndWait([&] {
     std::unique_ptr<QMessageBox> box(makeMessageBox(request, ownerFor(thread)));

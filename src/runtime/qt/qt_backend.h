@@ -45,6 +45,10 @@ class QtBackend : public Backend {
   // thread. Without one they go nowhere but the transcript. GUI thread.
   void setNoticeShower(std::function<void(const Notice&)> shower);
 
+  // The title of a message box whose request has no caption (Qt would show the program's name).
+  // GUI thread, before any window opens.
+  void setUntitledCaption(std::string caption) { untitledCaption_ = std::move(caption); }
+
   // The windows shown, oldest first. GUI thread.
   const std::vector<WindowWidget*>& windows() const { return windows_; }
   WindowWidget* windowOf(const WindowCore* core) const;
@@ -68,6 +72,7 @@ class QtBackend : public Backend {
   // The newest window of procedure thread `thread`, to own its dialogs; null when none.
   QWidget* ownerFor(int thread) const;
   void picture(QWidget& widget, const std::string& name);
+  MessageRequest titled(MessageRequest request) const;
 
   const std::thread::id guiThread_;
   std::unique_ptr<QObject> context_;  // GUI thread; posted work runs in its name
@@ -82,6 +87,7 @@ class QtBackend : public Backend {
   std::atomic<bool> picturing_{false};  // screenshots_ is set; read from any thread
   std::unordered_map<const WindowWidget*, unsigned long long> pictured_;
   std::function<void(const Notice&)> noticeShower_;
+  std::string untitledCaption_;
 };
 
 }  // namespace tavo::rt::qt

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,14 +19,17 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 #include <deque>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "platform/suite_path.h"
 #include "runtime/ordered_list.h"
 #include "runtime/qt/activity_list.h"
 #include "runtime/qt/layout_check.h"
+#include "runtime/qt/qt_application.h"
 #include "runtime/qt/rows_model.h"
 #include "runtime/qt/rows_view.h"
 #include "runtime/qt/screenshots.h"
@@ -216,7 +222,7 @@ class QtBackendTest : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     static QApplication* application = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    (void)application;
+    useSpanish(*application);
   }
 
   QtBackendTest() { Runtime::setBackend(&backend); }
@@ -467,9 +473,10 @@ TEST_F(QtBackendTest, AMessageBoxFromAProcedureThreadBlocksOnlyThatThread) {
   EXPECT_EQ(answer->load(), static_cast<int>(Button::kYes));
 }
 
-TEST_F(QtBackendTest, TheFileDialogGivesASuitePath) {
+TEST_F(QtBackendTest, TheFileDialogSpeaksSpanishAndGivesASuitePath) {
   test::TempFolder folder;
   folder.write("archivos.mdl", "");
+  folder.write("AYUDA/tema.txt", "");
   std::string file = folder.at("archivos.mdl");
   open();
   // Shared with the procedure's thread, which may outlive a failed test's body.
@@ -489,6 +496,38 @@ TEST_F(QtBackendTest, TheFileDialogGivesASuitePath) {
   }));
   EXPECT_EQ(dialog->windowTitle(), "Buscar Modelo");
   EXPECT_EQ(dialog->nameFilters(), QStringList{"Modelos (*.mdl)"});
+
+  // Qt's own texts, and the columns, in Spanish; the columns wide enough for what they show.
+  dialog->setDirectory(QString::fromStdString(folder.path()));
+  auto* shown = dialog->proxyModel();
+  auto* files = dialog->findChild<QFileSystemModel*>();
+  ASSERT_TRUE(shown && files);
+  QModelIndex listed;
+  ASSERT_TRUE(pumpUntil([&] {
+    listed = shown->mapFromSource(files->index(QString::fromStdString(folder.path())));
+    return shown->rowCount(listed) == 2;
+  }));
+  std::map<QString, QStringList> rows;
+  for (int row = 0; row < 2; ++row) {
+    QStringList cells;
+    for (int column = 1; column < 4; ++column) {
+      cells << shown->index(row, column, listed).data().toString();
+    }
+    rows[shown->index(row, 0, listed).data().toString()] = cells;
+  }
+  EXPECT_EQ(rows["AYUDA"].mid(0, 2), (QStringList{"", "Carpeta"}));
+  EXPECT_EQ(rows["archivos.mdl"].mid(0, 2), (QStringList{"0 bytes", "Archivo MDL"}));
+  EXPECT_TRUE(
+      QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$").match(rows["AYUDA"][2]).hasMatch())
+      << rows["AYUDA"][2].toStdString();
+  QStringList buttons;
+  for (auto* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+  EXPECT_TRUE(buttons.contains("&Abrir") || buttons.contains("Abrir"))
+      << buttons.join(',').toStdString();
+  EXPECT_TRUE(buttons.contains("Cancelar")) << buttons.join(',').toStdString();
+  auto* details = dialog->findChild<QTreeView*>("treeView");
+  ASSERT_TRUE(details);
+  EXPECT_EQ(details->header()->sectionResizeMode(3), QHeaderView::ResizeToContents);
   auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
   ASSERT_TRUE(name);
   name->setText(QString::fromStdString(file));  // as the user types it

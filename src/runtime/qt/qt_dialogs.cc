@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/suite_path.h"
+#include "runtime/qt/file_dialog_columns.h"
 
 namespace tavo::rt::qt {
 
@@ -84,6 +85,7 @@ QFileDialog* makeFileDialog(const FileDialogRequest& request, QWidget* parent, b
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   if (!native) dialog->setOption(QFileDialog::DontUseNativeDialog);
+  showColumnsInSpanish(*dialog);
   QStringList filters;
   for (const auto& filter : request.filters) {
     // The suite separates the patterns of one filter with ";", Qt with blanks.
