@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fixed_text.h"
+#include "platform/short_names.h"
 
 namespace tavo {
 namespace {
@@ -104,23 +105,36 @@ std::optional<Covering> coveringDrive(const DriveTable& table, std::string_view 
   return best;
 }
 
+// The entries of a native folder, "." and ".." left out; empty when it cannot be read.
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
 // The name under which `name` exists in `folder`: itself when it exists as written, else the
-// entry equal to it in upper case (the first in byte order when several are), else nothing.
+// entry equal to it in upper case (the first in byte order when several are), else the entry
+// whose short name it is, else nothing.
 std::optional<std::string> existingName(const std::string& folder, const std::string& name) {
   struct stat info {};
   if (::lstat(join(folder, {name}).c_str(), &info) == 0) return name;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
+  std::vector<std::string> entries = entriesOf(folder);
   std::string wanted = upper(name);
   std::optional<std::string> found;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (upper(candidate) == wanted && (!found || candidate < *found))
-      found = std::string(candidate);
+  for (const auto& candidate : entries) {
+    if (upper(candidate) == wanted && (!found || candidate < *found)) found = candidate;
   }
-  ::closedir(dir);
-  return found;
+  if (found || name.find('~') == std::string::npos) return found;
+  for (const auto& [entry, shortName] : shortNamesOf(entries)) {
+    if (shortName == wanted) return entry;
+  }
+  return std::nullopt;
 }
 
 std::mutex& tableMutex() {
@@ -169,63 +183,109 @@ void setDriveTable(DriveTable table) {
   tableInForce() = std::move(table);
 }
 
-std::optional<std::string> toNativePath(std::string_view suitePath) {
+namespace {
+
+// A suite path walked component by component from the folder it starts at.
+struct Walk {
+  std::string floor;      // the folder that ".." never leaves
+  Components parts;       // the components below it, as they exist on disk
+  std::string_view rest;  // the components as written, after the drive
+};
+
+std::optional<Walk> startWalk(std::string_view suitePath) {
   if (suitePath.empty()) return std::nullopt;
   DriveTable table = driveTable();
   std::string cwd = workingFolder();
-  std::string floor;  // the folder that ".." never leaves
-  Components parts;   // the components below it, as they exist on disk
-  std::string_view rest = suitePath;
-  if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':') {
-    auto folder = table.folderOf(rest[0]);
+  Walk walk;
+  walk.rest = suitePath;
+  if (walk.rest.size() >= 2 && isAsciiLetter(walk.rest[0]) && walk.rest[1] == ':') {
+    auto folder = table.folderOf(walk.rest[0]);
     if (!folder) return std::nullopt;
-    floor = *folder;
-    rest.remove_prefix(2);
+    walk.floor = *folder;
+    walk.rest.remove_prefix(2);
     // "C:name" starts at the working folder when that lies on C:, as on Windows.
-    if (rest.empty() || !isSeparator(rest[0])) {
-      if (auto below = componentsBelow(split(cwd), split(floor))) parts = std::move(*below);
+    if (walk.rest.empty() || !isSeparator(walk.rest[0])) {
+      if (auto below = componentsBelow(split(cwd), split(walk.floor))) {
+        walk.parts = std::move(*below);
+      }
     }
   } else {
     auto drive = coveringDrive(table, cwd);
-    if (isSeparator(rest[0])) {
+    if (isSeparator(walk.rest[0])) {
       if (!drive) return std::nullopt;
-      floor = drive->folder;
+      walk.floor = drive->folder;
     } else if (drive) {
-      floor = drive->folder;
-      parts = drive->below;
+      walk.floor = drive->folder;
+      walk.parts = drive->below;
     } else {
-      floor = "/";
-      parts = split(cwd);
+      walk.floor = "/";
+      walk.parts = split(cwd);
     }
   }
+  return walk;
+}
 
-  // Components are taken as written and only looked up while they exist: the first missing one
-  // and everything after it are what is about to be created.
+// Walks the written components: `each(written, onDisk, exists)` for every one but empty ones;
+// "." and ".." are passed with `exists` false. Components are looked up only while they exist: the
+// first missing one and everything after it are what is about to be created.
+template <typename Each>
+void walkComponents(Walk& walk, Each each) {
   bool lookingUp = true;
   std::size_t pos = 0;
+  std::string_view rest = walk.rest;
   while (pos <= rest.size()) {
     std::size_t end = pos;
     while (end < rest.size() && !isSeparator(rest[end])) ++end;
     std::string part(rest.substr(pos, end - pos));
     pos = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
+    if (part.empty()) continue;
+    if (part == "." || part == "..") {
+      if (part == ".." && !walk.parts.empty()) walk.parts.pop_back();
+      each(part, part, false);
       continue;
     }
-    if (lookingUp) {
-      auto existing = existingName(join(floor, parts), part);
-      if (existing) {
-        part = *existing;
-      } else {
-        lookingUp = false;
-      }
-    }
-    parts.push_back(std::move(part));
+    std::string folder = join(walk.floor, walk.parts);
+    std::optional<std::string> existing;
+    if (lookingUp) existing = existingName(folder, part);
+    lookingUp = existing.has_value();
+    each(part, existing.value_or(part), lookingUp);
+    walk.parts.push_back(existing.value_or(part));
   }
-  std::string native = join(floor, parts);
+}
+
+}  // namespace
+
+std::optional<std::string> toNativePath(std::string_view suitePath) {
+  auto walk = startWalk(suitePath);
+  if (!walk) return std::nullopt;
+  walkComponents(*walk, [](const std::string&, const std::string&, bool) {});
+  std::string native = join(walk->floor, walk->parts);
   if (isSeparator(suitePath.back()) && native.back() != '/') native += '/';
   return native;
+}
+
+std::optional<std::string> toShortPath(std::string_view suitePath) {
+  auto walk = startWalk(suitePath);
+  if (!walk) return std::nullopt;
+  std::string shortPath(suitePath.substr(0, suitePath.size() - walk->rest.size()));
+  std::string_view rest = walk->rest;
+  // The separators in front of the first component, as written.
+  std::size_t lead = 0;
+  while (lead < rest.size() && isSeparator(rest[lead])) ++lead;
+  shortPath.append(rest.substr(0, lead));
+  bool first = true;
+  walkComponents(*walk, [&](const std::string& written, const std::string& onDisk, bool exists) {
+    if (!first) shortPath += '\\';
+    first = false;
+    if (!exists) {
+      shortPath += written;
+      return;
+    }
+    std::string folder = join(walk->floor, walk->parts);
+    shortPath += shortNamesOf(entriesOf(folder))[onDisk];
+  });
+  if (!first && isSeparator(suitePath.back())) shortPath += '\\';
+  return shortPath;
 }
 
 std::optional<std::string> toSuitePath(std::string_view nativePath) {
@@ -246,6 +306,16 @@ std::string currentFolder() {
   if (!suitePath) return ".";
   if (suitePath->back() == '\\') suitePath->pop_back();
   return *suitePath;
+}
+
+std::string currentShortFolder() {
+  std::string folder = currentFolder();
+  if (folder == ".") return folder;
+  // "Z:" stands for the drive's folder itself; its short form is the same.
+  auto shortFolder = toShortPath(folder.size() == 2 ? folder + "\\" : folder);
+  if (!shortFolder) return folder;
+  if (shortFolder->size() > 2 && shortFolder->back() == '\\') shortFolder->pop_back();
+  return *shortFolder;
 }
 
 bool fileExists(std::string_view suitePath) {

@@ -1,7 +1,8 @@
 // Suite paths are Windows paths ("C:\APLIC\EMP01\", ".\ZUL.INI"). Only this layer turns one into a
 // native path: "\" becomes "/", a drive letter maps to a folder of the drive table (by default
 // Z: is "/"), a relative path starts at the working folder, and a component that does not exist
-// with that exact case is matched ignoring case.
+// with that exact case is matched ignoring case, or else as the short (8.3) name of an entry of
+// its folder (short_names.h).
 #pragma once
 
 #include <map>
@@ -40,6 +41,11 @@ void setDriveTable(DriveTable table);
 // are kept as written (so a file can be created under them). A trailing separator stays as "/".
 std::optional<std::string> toNativePath(std::string_view suitePath);
 
+// The same path in its short form: every component that exists is written as its short name (in
+// upper case); the drive, the separators, "." and ".." stay as written, and so do the first
+// component that does not exist and all after it. Nothing when the path does not resolve.
+std::optional<std::string> toShortPath(std::string_view suitePath);
+
 // The suite path of a native absolute path: the drive whose folder is the longest prefix, "\"
 // for "/". Nothing when no drive covers it.
 std::optional<std::string> toSuitePath(std::string_view nativePath);
@@ -47,6 +53,8 @@ std::optional<std::string> toSuitePath(std::string_view nativePath);
 // The process's working folder as a suite path, without a trailing "\" ("Z:\home\ana\suite",
 // "Z:" for "/"); "." when no drive covers it, so that a path built on it still resolves.
 std::string currentFolder();
+// The same in its short form ("Z:\HOME\ANA\MISUIT~1"), as the suite's defaults are built on it.
+std::string currentShortFolder();
 
 // Plain file operations on suite paths; false (or nothing) when the path does not resolve.
 bool fileExists(std::string_view suitePath);  // a file, not a folder

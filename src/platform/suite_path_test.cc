@@ -151,6 +151,34 @@ TEST_F(SuitePathTest, OperatesOnFilesBySuitePath) {
   EXPECT_FALSE(removeFile("C:\\APLIC\\EMP01\\DATOS.TXT"));
 }
 
+TEST_F(SuitePathTest, ShortFormsHoldNoBlankAndResolveBackInAnyCase) {
+  temp_.write("Mis Datos/Cuentas 2026.dat", "x");
+  temp_.makeFolder("mi suite/łódź");
+  struct Case {
+    const char* suitePath;
+    const char* shortPath;
+    const char* native;  // below the drive's folder
+  } cases[] = {
+      {"C:\\Mis Datos\\Cuentas 2026.dat", "C:\\MISDAT~1\\CUENTA~1.DAT",
+       "/Mis Datos/Cuentas 2026.dat"},
+      {"c:\\mis datos\\", "c:\\MISDAT~1\\", "/Mis Datos/"},
+      {"C:\\mi suite\\łódź\\nuevo archivo", "C:\\MISUIT~1\\ÓD~1\\nuevo archivo",
+       "/mi suite/łódź/nuevo archivo"},
+      {"C:\\aplic\\emp01\\datos.txt", "C:\\APLIC\\EMP01\\DATOS.TXT", "/Aplic/Emp01/Datos.TXT"},
+      {"C:\\Mis Datos\\..\\zul\\.\\ZUL.INI", "C:\\MISDAT~1\\..\\ZUL\\.\\ZUL.INI", "/zul/ZUL.INI"},
+      {".\\ZUL.INI", ".\\ZUL.INI", "/zul/ZUL.INI"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(toShortPath(c.suitePath).value_or("<nothing>"), c.shortPath) << c.suitePath;
+    EXPECT_EQ(toNativePath(c.shortPath).value_or("<nothing>"), root_ + c.native) << c.shortPath;
+  }
+  EXPECT_EQ(toNativePath("C:\\misdat~1\\cuenta~1.dat"), root_ + "/Mis Datos/Cuentas 2026.dat");
+  EXPECT_FALSE(toShortPath("A:\\x"));
+  std::filesystem::current_path(root_ + "/mi suite/łódź");
+  EXPECT_EQ(currentShortFolder(), "C:\\MISUIT~1\\ÓD~1");
+  EXPECT_EQ(currentFolder(), "C:\\mi suite\\łódź");
+}
+
 TEST(DriveTableTest, IsSharedSafelyBetweenThreads) {
   DriveTable saved = driveTable();
   std::thread writer([] {
