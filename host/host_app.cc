@@ -160,7 +160,8 @@ int runHost(const HostOptions& options, const std::string& programFolder) {
 
   // The suite's values: the sample suite's unless the settings give them.
   SampleSuite sample;
-  std::string here = currentFolder();
+  // The short form, as the suite's defaults are: no blank or foreign letter reaches a batch line.
+  std::string here = currentShortFolder();
   sample.companyFolder = here + "\\EMP01\\";
   sample.otherCompanyFolder = here + "\\EMP02\\";
   auto& v = suite::values();

@@ -2,7 +2,10 @@
 // utility commands each process writes and starts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/file.h"
@@ -208,6 +211,39 @@ TEST_F(DataFileTools, AValueHoldingACommandCharacterKeepsItsEntryOutOfTheBatchFi
             "message \"Conversion no realizada \" caption \"\" icon question buttons OK -> OK");
   EXPECT_TRUE(r.has("row 2 \"BDG\" \"C:\\A&B\\BDG.dat\" marked")) << r.transcript;
   EXPECT_EQ(batch("filcfil.bat"), "");
+}
+
+TEST(DataFileToolsBatch, FilesUnderAFolderWithABlankAreConvertedByItsShortName) {
+  SuiteFolder suite({"GLO:COMPANIA=03", "GLO:PATHDLL=C:\\DLL\\"}, "batch");
+  suite.write("ZUL.INI", "[MODELOS]\r\nOfiles=C:\\APP\\O_files.cla\r\n");
+  suite.writeOnC("C:\\APP\\O_files.cla", "CUE FILE,DRIVER('CLARION')\r\n");
+  for (const char* file : {"CUE.dat", "CUE.k01", "CUE.k02", "CUENTAS.k01"}) {
+    suite.writeOnC(std::string("C:\\MIS DATOS\\") + file, "x");
+  }
+  // The structure converter stands in as a program that notes its arguments.
+  suite.writeOnC("C:\\DLL\\CFIL",
+                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/cfil.args\"\n");
+  std::filesystem::permissions(suite.onC("C:\\DLL\\CFIL"), std::filesystem::perms::owner_all);
+  suite.withDatabase([&](store::Connection&) {
+    store::File<store::ArhRecord> arh;
+    ASSERT_EQ(arh.add({"03", "SUITE", "CUE", "C:\\MIS DATOS\\CUE"}), store::Status::kOk);
+  });
+  HostRun r = suite.run("start TAVO:CONVOTROS\naccept Todos\nclose\n");
+  ASSERT_EQ(r.exitCode, 0) << r.errors << r.transcript;
+  EXPECT_EQ(suite.readOnC("C:\\DLL\\filcfil.bat"),
+            lines({"if exist C:\\MISDAT~1\\CUE.dat CFIL S=C:\\APP\\O_files.cla L=CUE "
+                   "I=C:\\MISDAT~1\\CUE.dat O=C:\\MISDAT~1\\CUE.dat",
+                   "if exist C:\\MISDAT~1\\CUE.dat Del C:\\MISDAT~1\\CUE.k*"}));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (suite.exists("c/MIS DATOS/CUE.k02") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(suite.readOnC("C:\\DLL\\cfil.args"),
+            "S=C:\\APP\\O_files.cla\nL=CUE\nI=C:\\MISDAT~1\\CUE.dat\nO=C:\\MISDAT~1\\CUE.dat\n");
+  EXPECT_FALSE(suite.exists("c/MIS DATOS/CUE.k01"));
+  EXPECT_FALSE(suite.exists("c/MIS DATOS/CUE.k02"));
+  EXPECT_TRUE(suite.exists("c/MIS DATOS/CUENTAS.k01"));
+  EXPECT_TRUE(suite.exists("c/MIS DATOS/CUE.dat"));
 }
 
 class LongLibraryFolder : public DataFileTools {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "batch/batch_test_support.h"
+#include "platform/fixed_text.h"
+#include "tests/support/host_run.h"
 #include "tests/support/suite_folder.h"
 
 namespace tavo::test {
@@ -74,6 +76,60 @@ TEST(ApplicationInstallationBatch, AcceptUnpacksAndCopiesTheArchivesIntoTheirFol
   EXPECT_EQ(suite.readOnC("C:\\APP\\leame.txt"),
             "L\xE9"
             "ame\r\n");
+}
+
+// The log of a batch file once it has `count` lines, or what it had when the time ran out.
+std::vector<std::string> logOf(const TempFolder& folder, const std::string& log,
+                               std::size_t count) {
+  std::vector<std::string> lines;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (folder.exists(log)) lines = linesOf(folder.read(log));
+    if (lines.size() >= count) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return lines;
+}
+
+TEST(ApplicationInstallationBatch, AWorkingFolderWithBlanksAndSpanishLettersInstallsByShortNames) {
+  TempFolder root;
+  const std::string here = root.path() + "/mi suite";
+  root.write("mi suite/tavo-host.ini",
+             "[Suite]\r\nLauncher=batch\r\nPatience=120\r\nSampleFiles=1\r\n");
+  root.makeFolder("mi suite/Librerías del Año");
+  root.makeFolder("mi suite/Datos de Peña");
+  const std::string suiteHere = "Z:" + replaceAll(here, "/", "\\");
+  HostRun run = runHost(here,
+                        "start TAVO:INSTAPL\n"
+                        "type ?GLO:TIPOAPL Instalacion\n"
+                        "type ?LOC:PATHDLL \"" +
+                            suiteHere +
+                            "\\Librerías del Año\\\"\n"
+                            "type ?LOC:PATHDATOS \"" +
+                            suiteHere +
+                            "\\Datos de Peña\\\"\n"
+                            "accept Verificar\nshow ?QBR\naccept Aceptar\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.transcript;
+  EXPECT_TRUE(run.lines("message ").empty()) << run.transcript;
+
+  std::vector<std::string> log = logOf(root, "mi suite/unzip.bat.log", 4);
+  ASSERT_EQ(log.size(), 4u) << run.transcript;
+  for (const auto& line : log) {
+    EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    EXPECT_EQ(line.find("no se entiende"), std::string::npos) << line;
+  }
+  // Every operand one word of the code page: the blanks and "ñ" only in the files unpacked.
+  for (const auto& line : linesOf(root.read("mi suite/unzip.bat"))) {
+    EXPECT_EQ(line.find("mi suite"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Peña"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Librer"), std::string::npos) << line;
+    EXPECT_EQ(line.find('?'), std::string::npos) << line;
+  }
+  EXPECT_TRUE(root.exists("mi suite/suite.exe.txt"));
+  EXPECT_TRUE(root.exists("mi suite/AYUDA/indice.txt"));  // into the help folder there
+  EXPECT_TRUE(root.exists("mi suite/leame.txt"));
+  EXPECT_TRUE(root.exists("mi suite/Librerías del Año/utiles.txt"));
+  EXPECT_EQ(root.read("mi suite/Datos de Peña/inicial.txt"), "Datos iniciales\r\n");
 }
 
 }  // namespace

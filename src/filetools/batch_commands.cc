@@ -9,6 +9,10 @@ namespace tavo::filetools {
 
 namespace {
 
+constexpr std::size_t kNameWidth = 16;      // QBR:ARCHIVO
+constexpr std::size_t kLocationWidth = 60;  // QBR:UBICACION, QBR:OUPUT, GLO:PTHFILES
+constexpr std::size_t kPathWidth = 120;     // QBR:PATH
+
 enum class Value { kNone, kInput, kOutput, kPath, kName, kSource };
 
 // A piece of a line: fixed text, or one of the values.
@@ -75,6 +79,20 @@ std::string_view valueOf(Value value, const install::QbrEntry& entry,
   return {};
 }
 
+// The value as it goes into a line: a path as it stands or by its short form, within its field.
+install::BatchValue batchValueOf(Value value, const install::QbrEntry& entry,
+                                 std::string_view structureSource) {
+  std::string_view text = valueOf(value, entry, structureSource);
+  switch (value) {
+    case Value::kName:
+      return install::batchWord(text, kNameWidth);
+    case Value::kPath:
+      return install::batchPath(text, kPathWidth);
+    default:
+      return install::batchPath(text, kLocationWidth);
+  }
+}
+
 }  // namespace
 
 std::string batchFileName(std::string_view processType) {
@@ -87,8 +105,8 @@ std::vector<std::string> batchLines(std::string_view processType, const install:
   for (const Line& line : typeOf(processType).lines) {
     std::string text;
     for (const Piece& piece : line) {
-      text +=
-          piece.value == Value::kNone ? piece.text : valueOf(piece.value, entry, structureSource);
+      text += piece.value == Value::kNone ? std::string(piece.text)
+                                          : batchValueOf(piece.value, entry, structureSource).text;
     }
     lines.push_back(std::move(text));
   }
@@ -102,13 +120,14 @@ std::optional<UnsafeValue> unsafeValue(std::string_view processType, const insta
     for (const Line& line : typeOf(processType).lines) {
       for (const Piece& piece : line) {
         if (piece.value == Value::kNone || (piece.value == Value::kSource) != shared) continue;
-        std::string_view value = valueOf(piece.value, entry, structureSource);
-        if (auto c = install::commandCharacter(value)) {
+        install::BatchValue value = batchValueOf(piece.value, entry, structureSource);
+        if (value.refused()) {
           using Kind = UnsafeValue::Kind;
           Kind kind = shared                        ? Kind::kStructureSource
                       : piece.value == Value::kName ? Kind::kName
                                                     : Kind::kLocation;
-          return UnsafeValue{kind, std::string(value), *c};
+          return UnsafeValue{kind, std::string(valueOf(piece.value, entry, structureSource)),
+                             value.refusal};
         }
       }
     }

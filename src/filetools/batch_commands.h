@@ -1,7 +1,8 @@
 // The batch file of the data-file utilities: which file a process type writes, and the command
 // lines one data file of the list gives. The lines follow the utilities' own syntax, paths
-// unquoted; a value holding a character the command interpreter takes as its own never goes in
-// (see unsafeValue).
+// unquoted: each path goes in as it stands or by its short form, within its field
+// (install/batch_text.h), and an entry with a value that cannot go in is left out (see
+// unsafeValue).
 #pragma once
 
 #include <optional>
@@ -20,11 +21,13 @@ std::string batchFileName(std::string_view processType);
 
 // The lines of one entry for the process type, in order, each value without its trailing blanks:
 // U the input file QBR:UBICACION, O the output file QBR:OUPUT, P the path QBR:PATH, N the name
-// QBR:ARCHIVO, and S the structure source `structureSource` (GLO:PTHFILES). Lines are never cut.
+// QBR:ARCHIVO, and S the structure source `structureSource` (GLO:PTHFILES); a path that cannot
+// go in as it stands takes its short form. Lines are never cut. Meant for an entry that
+// unsafeValue passes.
 std::vector<std::string> batchLines(std::string_view processType, const install::QbrEntry& entry,
                                     std::string_view structureSource);
 
-// A value that the entry's lines would carry, holding a command character.
+// A value that the entry's lines would carry and that cannot go in, in any form.
 struct UnsafeValue {
   enum class Kind {
     kName,             // N
@@ -32,13 +35,13 @@ struct UnsafeValue {
     kStructureSource,  // S, the same for every entry
   };
   Kind kind;
-  std::string value;  // without trailing blanks
-  char character;     // the first command character in it
+  std::string value;   // without trailing blanks
+  std::string reason;  // why, to follow the value in a message
 };
 
-// The first value the process type's lines would take that holds a command character: S when
-// the lines take it and it holds one, else the first of the entry's own values in the order the
-// lines use them; nothing when every value may go in as it stands. Values the type's lines do not
+// The first value the process type's lines would take that cannot go in: S when the lines take
+// it and it cannot, else the first of the entry's own values in the order the
+// lines use them; nothing when every value may go in. Values the type's lines do not
 // use are not looked at.
 std::optional<UnsafeValue> unsafeValue(std::string_view processType, const install::QbrEntry& entry,
                                        std::string_view structureSource);

@@ -66,13 +66,13 @@ TEST(BatchCommands, InputAndOutputGoWhereEachLineSaysAndLongLinesStayWhole) {
             std::vector<std::string>{
                 "if exist C:\\OLD\\CUE.dat CSrt I=C:\\OLD\\CUE.dat O=C:\\DAT\\CUE.dat"});
   // Sixty-character paths make the structure line longer than any record of the text file.
-  std::string folder = "C:\\" + std::string(50, 'd') + "\\";
+  std::string folder = "C:\\" + std::string(49, 'd') + "\\";
   e.ubicacion = e.ouput = folder + "CUE.dat";
   e.path = folder + "CUE";
-  auto lines = batchLines("Convertir Estructura", e, folder + "O_files.cla");
+  auto lines = batchLines("Convertir Estructura", e, "C:\\APP\\O_files.cla");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_GT(lines[0].size(), 220u);
-  EXPECT_EQ(lines[0].substr(lines[0].size() - 63), "O=" + folder + "CUE.dat");
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 62), "O=" + folder + "CUE.dat");
 }
 
 TEST(BatchCommands, OnlyTheValuesATypeUsesAreCheckedForCommandCharacters) {
@@ -84,13 +84,13 @@ TEST(BatchCommands, OnlyTheValuesATypeUsesAreCheckedForCommandCharacters) {
   auto deleting = unsafeValue("Borrar Llaves", e, "");
   ASSERT_TRUE(deleting);
   EXPECT_EQ(deleting->value, "C:\\A&B\\CUE");
-  EXPECT_EQ(deleting->character, '&');
+  EXPECT_EQ(deleting->reason, "lleva \"&\", que el intérprete de órdenes toma como propio");
   EXPECT_EQ(deleting->kind, UnsafeValue::Kind::kLocation);
   // S comes first, even though the line takes the input file before it.
   e.ubicacion = "C:\\A^B\\CUE.dat";
   auto converting = unsafeValue("Convertir Estructura", e, "C:\\100%\\O_files.cla");
   ASSERT_TRUE(converting);
-  EXPECT_EQ(converting->character, '%');
+  EXPECT_EQ(converting->reason, "lleva \"%\", que el intérprete de órdenes toma como propio");
   EXPECT_EQ(converting->kind, UnsafeValue::Kind::kStructureSource);
   EXPECT_EQ(unsafeValue("Convertir Estructura", e, "")->kind, UnsafeValue::Kind::kLocation);
   e.ubicacion = e.ouput = "C:\\DAT\\CUE.dat";
@@ -103,8 +103,8 @@ TEST(BatchCommands, OnlyTheValuesATypeUsesAreCheckedForCommandCharacters) {
   broken.ubicacion = "C:\\DAT\\CUE.dat\r\nformat C:";
   auto viewing = unsafeValue("Visualizar", broken, "");
   ASSERT_TRUE(viewing);
-  EXPECT_EQ(viewing->character, '\r');
-  EXPECT_FALSE(unsafeValue("Convertir Estructura", cue(), "C:\\Mis Datos (2026)\\O_files.cla"));
+  EXPECT_EQ(viewing->reason, "lleva salto de línea, que el intérprete de órdenes toma como propio");
+  EXPECT_FALSE(unsafeValue("Convertir Estructura", cue(), "C:\\MisDatos(2026)\\O_files.cla"));
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include "filetools/batch_commands.h"
 #include "frame/framed_window.h"
 #include "frame/progress.h"
-#include "install/batch_text.h"
 #include "install/file_list.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
 #include "module/vervrf.h"
 #include "platform/fixed_text.h"
 #include "platform/launcher.h"
+#include "platform/suite_path.h"
 #include "platform/text_file.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
@@ -155,12 +155,17 @@ class DataFileTools : public frame::FramedWindow {
       if (!module::usesClarionDriver(upper(name))) continue;
       const std::string location(rtrim(arh.ubicacion));
       // Every entry starts unmarked, whatever the list held before.
+      // A path longer than its field takes its short form, or stays whole to be refused when
+      // the batch file is written: a cut one would name another file.
+      auto whole = [](const std::string& path, std::size_t width) {
+        return pathFitting(path, width).value_or(path);
+      };
       install::QbrEntry entry;
       entry.archivo = fit(arh.archivo, 16);
       entry.ubicacion =
-          fit(inputFolder.empty() ? location + ".dat" : inputFolder + name + ".dat", 60);
-      entry.ouput = fit(location + ".dat", 60);
-      entry.path = fit(location, 120);
+          whole(inputFolder.empty() ? location + ".dat" : inputFolder + name + ".dat", 60);
+      entry.ouput = whole(location + ".dat", 60);
+      entry.path = whole(location, 120);
       files_.append(std::move(entry));
     }
     progress.finish();
@@ -226,8 +231,7 @@ class DataFileTools : public frame::FramedWindow {
   // An entry left out of the batch file: a value of it (or the structure source, said once for
   // the whole run) would make its command line do something else.
   void reportLeftOut(const install::QbrEntry& entry, const UnsafeValue& unsafe) {
-    const std::string because = " lleva " + install::describeCommandCharacter(unsafe.character) +
-                                ", que el intérprete de órdenes toma como propio";
+    const std::string because = " " + unsafe.reason;
     const std::string name(rtrim(entry.archivo));
     std::string text;
     switch (unsafe.kind) {

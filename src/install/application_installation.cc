@@ -172,7 +172,7 @@ class ApplicationInstallation : public frame::FramedWindow {
     readApplicationModel(out_, m.modeloTpwi.get(), m.tipoApl.get(), folders, files_,
                          [this](int percent) { showProgress(percent); });
     for (const QbrEntry& entry : files_.snapshot()) {
-      auto refusal = entryRefusal(entry);
+      auto refusal = entryRefusal(entry, m.pathEmp.get());
       if (!refusal) continue;
       if (auto at = files_.find([&](const QbrEntry& e) { return e.archivo == entry.archivo; })) {
         files_.remove(*at);

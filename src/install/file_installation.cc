@@ -13,6 +13,7 @@
 #include "module/module_variables.h"
 #include "module/vervrf.h"
 #include "platform/fixed_text.h"
+#include "platform/suite_path.h"
 #include "platform/text_file.h"
 #include "settings/settings.h"
 #include "store/file.h"
@@ -183,6 +184,23 @@ class FileInstallation : public frame::FramedWindow {
       tell(procedureName(), "Revise ubicacion del Modelo " + modelPath(), rt::Icon::kInformation);
     }
     addRegisteredFiles();
+    refuseLongLocations();
+  }
+
+  // A location longer than the list's field even in its short form is never cut to fit: its
+  // file is left out, and the user told.
+  void refuseLongLocations() {
+    for (const QbrEntry& entry : files_.snapshot()) {
+      if (charCount(rtrim(entry.ubicacion)) <= kLocationWidth) continue;
+      if (auto at = files_.find([&](const QbrEntry& e) { return e.archivo == entry.archivo; })) {
+        files_.remove(*at);
+      }
+      tell(procedureName(),
+           "No se instalará " + std::string(rtrim(entry.archivo)) + ": su ubicación " +
+               std::string(rtrim(entry.ubicacion)) + " tiene más de " +
+               std::to_string(kLocationWidth) + " caracteres, también en su forma corta",
+           rt::Icon::kExclamation);
+    }
   }
 
   void addRegisteredFiles() {
@@ -206,7 +224,8 @@ class FileInstallation : public frame::FramedWindow {
       bool byFolderAndName = module::usesClarionDriver(upper(name));
       std::string listed = lower(name);
       if (files_.find([&](const QbrEntry& e) { return e.archivo == listed; })) continue;
-      std::string location = fit(byFolderAndName ? clarion + listed : general, kLocationWidth);
+      std::string whole = byFolderAndName ? clarion + listed : general;
+      std::string location = pathFitting(whole, kLocationWidth).value_or(whole);
       if (std::string_view(rtrim(record.ubicacion)) != location) {
         QbrEntry entry;
         entry.archivo = listed;

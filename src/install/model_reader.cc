@@ -4,6 +4,7 @@
 
 #include "frame/progress.h"
 #include "platform/fixed_text.h"
+#include "platform/suite_path.h"
 #include "suite/shared_values.h"
 
 namespace tavo::install {
@@ -19,6 +20,12 @@ constexpr std::size_t kFunctionWidth = 20;  // QBR:FUNCION
 
 bool startsCharacter(unsigned char byte) {
   return (byte & 0xC0) != 0x80;
+}
+
+// A location for the list's field: its short form when it is too long, never cut; one that does
+// not fit even so stays whole, for the assistant to refuse by name.
+std::string fieldPath(const std::string& location) {
+  return pathFitting(location, kLocationWidth).value_or(location);
 }
 
 // The folder a file-installation model's location word names.
@@ -102,7 +109,7 @@ std::optional<QbrEntry> fileModelEntry(std::string_view line, const FileModelFol
   if (byFolderAndName) location += rtrim(name);
   QbrEntry entry;
   entry.archivo = fit(name, kNameWidth);
-  entry.ubicacion = fit(location, kLocationWidth);
+  entry.ubicacion = fieldPath(location);
   return entry;
 }
 
@@ -123,7 +130,7 @@ std::optional<QbrEntry> applicationModelEntry(std::string_view line,
   entry.archivo = fit(name, kNameWidth);
   // A name whose first 16 characters are blank would be listed, and written, as no name at all.
   if (isBlank(entry.archivo)) return std::nullopt;
-  entry.ubicacion = fit(*folder, kLocationWidth);
+  entry.ubicacion = fieldPath(std::string(rtrim(*folder)));
   entry.funcion = fit(lower(columns(text, 30, 10)), kFunctionWidth);
   return entry;
 }

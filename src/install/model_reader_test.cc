@@ -87,7 +87,7 @@ TEST(FileModelLine, ResolvesTheLocationByWordDriverAndColumn35) {
   }
 }
 
-TEST(FileModelLine, AsksForTheDriverByTheNameInUpperCaseAndCutsTheLocationTo60) {
+TEST(FileModelLine, AsksForTheDriverByTheNameInUpperCaseAndNeverCutsTheLocation) {
   std::vector<std::string> asked;
   FileModelFolders folders = kFileFolders;
   folders.general = "C:\\" + std::string(54, 'D') + "\\";  // 58 characters
@@ -97,7 +97,9 @@ TEST(FileModelLine, AsksForTheDriverByTheNameInUpperCaseAndCutsTheLocationTo60) 
   });
   ASSERT_TRUE(entry);
   EXPECT_EQ(asked, std::vector<std::string>{"CUENTAS1"});
-  EXPECT_EQ(entry->ubicacion, folders.general + "cu");
+  // Longer than the list's field and without a short form (no drive C: here): kept whole for
+  // the assistant to refuse, never cut into the name of another file.
+  EXPECT_EQ(entry->ubicacion, folders.general + "cuentas1");
 }
 
 TEST(ApplicationModelLine, TakesNameFolderAndFunctionAndDropsWhatHasNoFolder) {

@@ -32,9 +32,12 @@ TEST(UnzipCommand, CopiesOrUnpacksWithTheNamePaddedTo16) {
        "Pkunzip -o C:\\ZIP\\progs.zip        C:\\APP\\"},
       {entry("aplicacion_2026v", "C:\\APP\\", "unzip"), "C:\\ZIP\\",
        "Pkunzip -o C:\\ZIP\\aplicacion_2026v C:\\APP\\"},
-      // Blanks, brackets and Spanish letters are plain text and go in as they are.
-      {entry("año (1).zip", "C:\\Mis Datos\\", "copy"), "C:\\Fuentes [2026]\\",
-       "copy C:\\Fuentes [2026]\\año (1).zip      C:\\Mis Datos\\ /y"},
+      // Brackets and Spanish letters are plain text and go in as they are.
+      {entry("año(1).zip", "C:\\MisDatos\\", "copy"), "C:\\Fuentes[2026]\\",
+       "copy C:\\Fuentes[2026]\\año(1).zip       C:\\MisDatos\\ /y"},
+      // A copy may name several files at once.
+      {entry("*.dll", "C:\\APP\\DLL\\", "copy"), "C:\\ZIP\\",
+       "copy C:\\ZIP\\*.dll            C:\\APP\\DLL\\ /y"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(unzipCommand(c.entry, c.zipFolder), c.command) << c.command;
@@ -45,13 +48,16 @@ TEST(UnzipCommand, NoTextTheCommandInterpreterWouldTakeAsItsOwnGoesIn) {
   EXPECT_FALSE(unzipCommand(entry("a&b.zip", "C:\\APP\\", "copy"), "C:\\ZIP\\"));
   EXPECT_FALSE(unzipCommand(entry("ab.zip", "C:\\A>B\\", "copy"), "C:\\ZIP\\"));
   EXPECT_FALSE(unzipCommand(entry("ab.zip", "C:\\APP\\", "copy"), "C:\\100%\\"));
-  EXPECT_EQ(entryRefusal(entry("a&b.zip", "C:\\APP\\", "copy")),
+  EXPECT_EQ(entryRefusal(entry("a&b.zip", "C:\\APP\\", "copy"), "C:\\ZIP\\"),
             "No se instalará a&b.zip: su nombre lleva \"&\", que el intérprete de órdenes "
             "toma como propio");
-  EXPECT_EQ(entryRefusal(entry("ab.zip", "C:\\A|B\\", "")),
+  EXPECT_EQ(entryRefusal(entry("ab.zip", "C:\\A|B\\", ""), "C:\\ZIP\\"),
             "No se instalará ab.zip: su ubicación C:\\A|B\\ lleva barra vertical, que el "
             "intérprete de órdenes toma como propio");
-  EXPECT_FALSE(entryRefusal(entry("ab.zip", "C:\\APP\\", "")));
+  EXPECT_FALSE(entryRefusal(entry("ab.zip", "C:\\APP\\", ""), "C:\\ZIP\\"));
+  EXPECT_EQ(entryRefusal(entry("*.zip", "C:\\APP\\", "unzip"), "C:\\ZIP\\"),
+            "No se instalará *.zip: su nombre lleva \"*\", que el intérprete de órdenes toma "
+            "como comodín");
   EXPECT_EQ(zipFolderRefusal("C:\\Z^P\\   "),
             "La Ubicacion de Fuentes (ZIP) C:\\Z^P\\ lleva \"^\", que el intérprete de órdenes "
             "toma como propio: no se instalará nada desde ella");

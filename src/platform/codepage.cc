@@ -91,6 +91,20 @@ std::string utf8ToWindows1252(std::string_view text) {
   return out;
 }
 
+bool isWindows1252Text(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    pos += utf8::asciiPrefix(text.substr(pos));
+    if (pos >= text.size()) break;
+    auto sequence = utf8::sequenceAt(text, pos);
+    if (sequence.kind != utf8::Sequence::kValid) return false;
+    char32_t c = utf8::decodeValid(text.data() + pos, sequence.length);
+    if (c != '?' && windows1252Byte(c) == '?') return false;
+    pos += sequence.length;
+  }
+  return true;
+}
+
 bool isValidUtf8(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {

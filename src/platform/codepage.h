@@ -15,6 +15,10 @@ std::string windows1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252; a character the code page lacks becomes "?".
 std::string utf8ToWindows1252(std::string_view text);
 
+// True when every character of the UTF-8 text is one Windows-1252 holds (so that it is written
+// as itself, never as "?"); false for malformed bytes.
+bool isWindows1252Text(std::string_view text);
+
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 // True when the bytes start with the UTF-8 byte-order mark.

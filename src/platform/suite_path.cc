@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/fixed_text.h"
 #include "platform/short_names.h"
 
@@ -15,6 +16,10 @@ namespace tavo {
 namespace {
 
 using Components = std::vector<std::string>;
+
+// The longest working folder the suite's defaults take in full: its 60-character fields hold it
+// and "\ZulDat\Archivos.mdl".
+constexpr std::size_t kShortFolderWidth = 40;
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
@@ -253,6 +258,17 @@ void walkComponents(Walk& walk, Each each) {
   }
 }
 
+// True for a component that holds a character a command line or the code page would not keep
+// as it stands: a blank, a word separator, a character of the command interpreter's own or a
+// letter Windows-1252 lacks.
+bool needsShortName(std::string_view name) {
+  if (name.find_first_of(" \t,;=&|<>^%\"*?") != std::string_view::npos) return true;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+  }
+  return !isWindows1252Text(name);
+}
+
 }  // namespace
 
 std::optional<std::string> toNativePath(std::string_view suitePath) {
@@ -264,7 +280,7 @@ std::optional<std::string> toNativePath(std::string_view suitePath) {
   return native;
 }
 
-std::optional<std::string> toShortPath(std::string_view suitePath) {
+std::optional<std::string> toShortPath(std::string_view suitePath, ShortForm form) {
   auto walk = startWalk(suitePath);
   if (!walk) return std::nullopt;
   std::string shortPath(suitePath.substr(0, suitePath.size() - walk->rest.size()));
@@ -277,7 +293,7 @@ std::optional<std::string> toShortPath(std::string_view suitePath) {
   walkComponents(*walk, [&](const std::string& written, const std::string& onDisk, bool exists) {
     if (!first) shortPath += '\\';
     first = false;
-    if (!exists) {
+    if (!exists || (form == ShortForm::kWhereNeeded && !needsShortName(written))) {
       shortPath += written;
       return;
     }
@@ -286,6 +302,13 @@ std::optional<std::string> toShortPath(std::string_view suitePath) {
   });
   if (!first && isSeparator(suitePath.back())) shortPath += '\\';
   return shortPath;
+}
+
+std::optional<std::string> pathFitting(std::string_view suitePath, std::size_t width) {
+  if (charCount(suitePath) <= width) return std::string(suitePath);
+  auto shortPath = toShortPath(suitePath);
+  if (shortPath && charCount(*shortPath) <= width) return shortPath;
+  return std::nullopt;
 }
 
 std::optional<std::string> toSuitePath(std::string_view nativePath) {
@@ -312,7 +335,10 @@ std::string currentShortFolder() {
   std::string folder = currentFolder();
   if (folder == ".") return folder;
   // "Z:" stands for the drive's folder itself; its short form is the same.
-  auto shortFolder = toShortPath(folder.size() == 2 ? folder + "\\" : folder);
+  std::string asFolder = folder.size() == 2 ? folder + "\\" : folder;
+  auto shortFolder = toShortPath(asFolder, ShortForm::kWhereNeeded);
+  if (shortFolder && charCount(*shortFolder) > kShortFolderWidth)
+    shortFolder = toShortPath(asFolder);
   if (!shortFolder) return folder;
   if (shortFolder->size() > 2 && shortFolder->back() == '\\') shortFolder->pop_back();
   return *shortFolder;

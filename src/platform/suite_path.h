@@ -43,8 +43,17 @@ std::optional<std::string> toNativePath(std::string_view suitePath);
 
 // The same path in its short form: every component that exists is written as its short name (in
 // upper case); the drive, the separators, "." and ".." stay as written, and so do the first
-// component that does not exist and all after it. Nothing when the path does not resolve.
-std::optional<std::string> toShortPath(std::string_view suitePath);
+// component that does not exist and all after it. With kWhereNeeded, only the components that
+// hold a blank, a word separator, a character of the command interpreter's own or a letter
+// Windows-1252 lacks are, so that the rest keeps the names the user knows. Nothing when the path
+// does not resolve.
+enum class ShortForm { kWhole, kWhereNeeded };
+std::optional<std::string> toShortPath(std::string_view suitePath,
+                                       ShortForm form = ShortForm::kWhole);
+
+// A path for a field of `width` characters: itself when it fits, else its short form when that
+// fits; nothing when neither does, for a field never holds a cut path.
+std::optional<std::string> pathFitting(std::string_view suitePath, std::size_t width);
 
 // The suite path of a native absolute path: the drive whose folder is the longest prefix, "\"
 // for "/". Nothing when no drive covers it.
@@ -53,7 +62,9 @@ std::optional<std::string> toSuitePath(std::string_view nativePath);
 // The process's working folder as a suite path, without a trailing "\" ("Z:\home\ana\suite",
 // "Z:" for "/"); "." when no drive covers it, so that a path built on it still resolves.
 std::string currentFolder();
-// The same in its short form ("Z:\HOME\ANA\MISUIT~1"), as the suite's defaults are built on it.
+// The same in its short form where needed ("Z:\home\ana\MISUIT~1"), as the suite's defaults
+// are built on it; wholly short when it is longer than 40 characters so, for a default of a
+// 60-character field to hold it and the longest name put after it.
 std::string currentShortFolder();
 
 // Plain file operations on suite paths; false (or nothing) when the path does not resolve.

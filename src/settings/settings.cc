@@ -9,7 +9,8 @@ namespace tavo::settings {
 
 std::string readPath(std::string_view section, std::string_view key, std::string_view fallback,
                      std::string_view file) {
-  return fit(readIniKey(section, key, fallback, file), kPathWidth);
+  std::string value = readIniKey(section, key, fallback, file);
+  return pathFitting(rtrim(value), kPathWidth).value_or(fit(value, kPathWidth));
 }
 
 void writePath(std::string_view section, std::string_view key, std::string_view value,
@@ -18,7 +19,7 @@ void writePath(std::string_view section, std::string_view key, std::string_view 
 }
 
 std::string currentFolder() {
-  return tavo::currentFolder();
+  return currentShortFolder();
 }
 
 std::string companySection() {

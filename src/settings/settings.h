@@ -1,6 +1,7 @@
 // The settings the assistants keep between runs, in ".\ZUL.INI" and ".\ZULempr.INI" in the working
 // folder: every key with its default, read when a window opens and written back at the moments
-// its window says. Every value is a path of at most 60 characters: a longer stored value is cut.
+// its window says. Every value is a path of at most 60 characters: a longer stored value takes
+// its short form when that fits, and is cut only when even that does not.
 // A missing or unreadable file reads as every key absent; a write that fails is not reported.
 #pragma once
 
@@ -13,14 +14,15 @@ inline constexpr std::string_view kZulIni = ".\\ZUL.INI";
 inline constexpr std::string_view kZulEmprIni = ".\\ZULempr.INI";
 inline constexpr std::size_t kPathWidth = 60;
 
-// One key read with its default, cut to 60 characters.
+// One key read with its default, within 60 characters.
 std::string readPath(std::string_view section, std::string_view key, std::string_view fallback,
                      std::string_view file);
 // One key written, its trailing blanks removed; a failure is not reported.
 void writePath(std::string_view section, std::string_view key, std::string_view value,
                std::string_view file);
 
-// The working folder as the suite writes it, without a trailing "\".
+// The working folder in its short (8.3) form, without a trailing "\": the defaults built on it
+// hold no blank, no letter the code page lacks and no more characters than needed.
 std::string currentFolder();
 
 // The company section of ".\ZULempr.INI": the current company's code, trailing blanks removed.
