@@ -112,8 +112,9 @@ TEST(ApplicationInstallationBatch, AWorkingFolderWithBlanksAndSpanishLettersInst
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.transcript;
   EXPECT_TRUE(run.lines("message ").empty()) << run.transcript;
 
-  std::vector<std::string> log = logOf(root, "mi suite/unzip.bat.log", 4);
-  ASSERT_EQ(log.size(), 4u) << run.transcript;
+  std::vector<std::string> log = logOf(root, "mi suite/unzip.bat.log", 5);
+  ASSERT_EQ(log.size(), 5u) << run.transcript;
+  EXPECT_EQ(log[4], "fin: 4 hechas, 0 omitidas, 0 fallidas");
   for (const auto& line : log) {
     EXPECT_EQ(line.find("error"), std::string::npos) << line;
     EXPECT_EQ(line.find("no se entiende"), std::string::npos) << line;
