@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -240,6 +241,17 @@ TEST(EmployeeImport, BorraTwiceLeavesOnlyTheSecondRun) {
   EXPECT_EQ(employees(suite, "apellido"), (std::vector<std::string>{"E2|SEGUNDA", "E3|SEGUNDA"}));
 }
 
+// Lines with faults of each kind: emptied fields on stored lines, a code repeated in the file and
+// one the master already holds (E9, with `addEmployee`).
+std::vector<std::string> faultyLines() {
+  return {employeeLine({{1, "E1"}, {64, "32011998"}}),
+          employeeLine({{1, "E2"}, {249, "-1"}, {450, "12345678,90"}}),
+          // repeated in the file; its bad date is not counted
+          employeeLine({{1, "E1"}, {13, "REPETIDO"}, {64, "32131998"}}),
+          employeeLine({{1, "E9"}, {13, "NUEVO"}}),  // already in the master
+          employeeLine({{1, "E3"}})};
+}
+
 TEST(EmployeeImport, RefusedLinesAndEmptiedFieldsAreCountedAndLoggedBesideTheFile) {
   SuiteFolder suite;
   addEmployee(suite, "E9");
@@ -247,18 +259,14 @@ TEST(EmployeeImport, RefusedLinesAndEmptiedFieldsAreCountedAndLoggedBesideTheFil
   const std::string folder = "C:\\IMPORTACIONES\\EMPLEADOS DE LA COMPANIA\\ARCHIVOS RECIBIDOS\\";
   const std::string file = folder + "funx.txt";
   ASSERT_GT(file.size(), 60u);
-  suite.writeOnC(file, employeeFile({employeeLine({{1, "E1"}, {64, "32011998"}}),
-                                     employeeLine({{1, "E2"}, {249, "-1"}, {450, "12345678,90"}}),
-                                     // repeated in the file; its bad date is not counted
-                                     employeeLine({{1, "E1"}, {64, "32131998"}}),
-                                     employeeLine({{1, "E9"}}),  // already in the master
-                                     employeeLine({{1, "E3"}})}));
+  suite.writeOnC(file, employeeFile(faultyLines()));
   HostRun run = suite.run(importScript(file) + "answer OK\naccept ?Button2\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(
       run.has("message \"Importación terminada: 3 empleados importados, 2 líneas rechazadas y 3 "
               "campos dejados vacíos|Detalle en " +
-              file + ".log\" caption \"\" icon information buttons OK -> OK"))
+              file + ".log|Líneas rechazadas en " + file +
+              ".rechazadas.txt\" caption \"\" icon information buttons OK -> OK"))
       << run.transcript;
   EXPECT_EQ(employees(suite, "apellido, f_ingreso, p_cargo, var_tra_01"),
             (std::vector<std::string>{"E1||NULL|0|0.0", "E2||NULL|0|0.0", "E3||NULL|0|0.0",
@@ -276,12 +284,113 @@ TEST(EmployeeImport, RefusedLinesAndEmptiedFieldsAreCountedAndLoggedBesideTheFil
                 "Importación terminada: 3 empleados importados, 2 líneas rechazadas y 3 campos "
                 "dejados vacíos\r\n");
 
-  // A clean import of the same file says nothing more and takes the old log away.
+  // A clean import of the same file says nothing more and takes the old log and refused lines
+  // away.
   suite.writeOnC(file, employeeFile({employeeLine({{1, "E4"}})}));
   HostRun clean = suite.run(importScript(file) + "accept ?Button2\n");
   ASSERT_EQ(clean.exitCode, 0) << clean.errors;
   EXPECT_TRUE(clean.lines("message ").empty()) << clean.transcript;
-  EXPECT_FALSE(suite.exists(suite.onC(file + ".log").substr(suite.path().size() + 1)));
+  for (const char* beside : {".log", ".rechazadas.txt"}) {
+    EXPECT_FALSE(suite.exists(suite.onC(file + beside).substr(suite.path().size() + 1)));
+  }
+}
+
+TEST(EmployeeImport, ADryRunStoresNothingAndCountsWhatTheImportThenStores) {
+  struct Case {
+    bool borra;
+    const char* verified;  // the dry run's end message, before its file names
+    const char* imported;  // the import's
+  };
+  const Case cases[] = {
+      {false,
+       "Verificación terminada: 3 empleados se importarían, 2 líneas rechazadas y 3 campos "
+       "dejados vacíos",
+       "Importación terminada: 3 empleados importados, 2 líneas rechazadas y 3 campos dejados "
+       "vacíos"},
+      // Emptied first, the master's E9 is no longer in the way.
+      {true,
+       "Verificación terminada: 4 empleados se importarían, 1 línea rechazada y 3 campos "
+       "dejados vacíos",
+       "Importación terminada: 4 empleados importados, 1 línea rechazada y 3 campos dejados "
+       "vacíos"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.borra ? "Borra" : "no Borra");
+    SuiteFolder suite;
+    addEmployee(suite, "E9");
+    addEmployee(suite, "VIEJO");
+    suite.writeOnC("C:\\IMP\\funx.txt", employeeFile(faultyLines()));
+    const std::string files =
+        "|Detalle en C:\\IMP\\funx.txt.log|Líneas rechazadas en C:\\IMP\\funx.txt.rechazadas.txt";
+    auto before = employees(suite, "*");
+    // The window stays open after the dry run, ready for the import.
+    HostRun verify = suite.run(importScript("C:\\IMP\\funx.txt", c.borra) +
+                               "check ?LOC:VERIFICAR 1\nanswer OK\naccept ?Button2\n"
+                               "show ?Button2\nshow ?LOC:VERIFICAR\nclose\n");
+    ASSERT_EQ(verify.exitCode, 0) << verify.errors;
+    EXPECT_TRUE(verify.has("message \"" + std::string(c.verified) + files +
+                           "\" caption \"\" icon information buttons OK -> OK"))
+        << verify.transcript;
+    EXPECT_TRUE(verify.has("control ?Button2 value \"Aceptar\" visible 1 enabled 1"))
+        << verify.transcript;
+    EXPECT_EQ(employees(suite, "*"), before);
+    EXPECT_NE(windows1252ToUtf8(suite.readOnC("C:\\IMP\\funx.txt.log")).find(c.verified),
+              std::string::npos);
+    std::string refused = suite.readOnC("C:\\IMP\\funx.txt.rechazadas.txt");
+
+    HostRun import =
+        suite.run(importScript("C:\\IMP\\funx.txt", c.borra) + "answer OK\naccept ?Button2\n");
+    ASSERT_EQ(import.exitCode, 0) << import.errors;
+    EXPECT_TRUE(import.has("message \"" + std::string(c.imported) + files +
+                           "\" caption \"\" icon information buttons OK -> OK"))
+        << import.transcript;
+    EXPECT_EQ(employees(suite).size(), c.borra ? 4u : 5u);
+    EXPECT_EQ(suite.readOnC("C:\\IMP\\funx.txt.rechazadas.txt"), refused);
+  }
+}
+
+TEST(EmployeeImport, TheRefusedLinesComeBackByteForByteAndImportAgainOnceMended) {
+  struct Case {
+    const char* what;
+    std::string bom;
+    std::string lineEnd;
+  };
+  const Case cases[] = {{"Windows-1252, CR LF", "", "\r\n"},
+                        {"UTF-8 with its mark, LF", "\xEF\xBB\xBF", "\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SuiteFolder suite;
+    addEmployee(suite, "E9");
+    std::vector<std::string> lines = faultyLines();
+    lines[2] = employeeLine({{1, "E1"}, {13, "PEÑA REPETIDO"}});
+    auto encoded = [&](const std::string& line) {
+      return c.bom.empty() ? utf8ToWindows1252(line) : line;
+    };
+    lines[3] = employeeLine({{1, "E9"}, {13, "ÚLTIMO"}});
+    std::string text = c.bom;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i != 3) text += encoded(lines[i]) + c.lineEnd;
+    }
+    // The refused E9 last, without a line end: it comes back as it stood.
+    text += encoded(lines[3]);
+    suite.write("c/IMP/funx.txt", text);
+    HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "answer OK\naccept ?Button2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(suite.read("c/IMP/funx.txt.rechazadas.txt"),
+              c.bom + encoded(lines[2]) + c.lineEnd + encoded(lines[3]));
+
+    // Mended (new codes), the refused lines import as a file of their own: exactly those two.
+    std::string mended = suite.read("c/IMP/funx.txt.rechazadas.txt");
+    mended.replace(mended.find("E1 "), 3, "E5 ");
+    mended.replace(mended.find("E9 "), 3, "E6 ");
+    suite.write("c/IMP/arreglo.txt", mended);
+    HostRun again = suite.run(importScript("C:\\IMP\\arreglo.txt") + "accept ?Button2\n");
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_TRUE(again.lines("message ").empty()) << again.transcript;
+    EXPECT_EQ(employees(suite, "apellido"),
+              (std::vector<std::string>{"E1|", "E2|", "E3|", "E5|PEÑA REPETIDO", "E6|ÚLTIMO",
+                                        "E9|ANTERIOR"}));
+  }
 }
 
 TEST(EmployeeImport, CancelInSharedModeLeavesTheMasterAsItWas) {
@@ -315,6 +424,31 @@ TEST(EmployeeImport, AScriptWaitsForASharedModeImportToItsEnd) {
   EXPECT_EQ(employees(suite).size(), 20000u);
 }
 
+std::vector<std::string> calendarRows(const SuiteFolder& suite, const store::TableDef& table);
+const store::TableDef& caiTable();
+std::vector<std::string> counters(const SuiteFolder& suite);
+
+TEST(EmployeeImport, AnImportPausedOnItsHelpLocksNoOtherWindowOut) {
+  SuiteFolder suite;
+  suite.makeFolder("c/IMP");
+  writeLargeFile(suite.at("c/IMP/funx.txt"), 50000);
+  // The import stops at its help window for as long as the user reads it; meanwhile the
+  // calendar generation and the counters update write in windows of their own.
+  HostRun run = suite.run(importScript("C:\\IMP\\funx.txt", true, true) +
+                          "accept ?Button2\nkey Alt+F11\n"
+                          "start TAVO:WINGENCPR\ntype ?LOC:FCHINIGEN 01.01.2001\n"
+                          "type ?LOC:FCHFNLGEN 31.03.2001\naccept ?OkButton\n"
+                          "start TAVO:GENCNS\naccept ?Button2\n"
+                          "@Zul:Ayuda close\nwait\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Tavo_ImpIni\"")) << run.transcript;
+  EXPECT_TRUE(run.lines("error ").empty()) << run.transcript;
+  EXPECT_EQ(employees(suite).size(), 50000u);
+  EXPECT_EQ(calendarRows(suite, caiTable()).size(), 3u);
+  EXPECT_EQ(counters(suite),
+            std::vector<std::string>{"01|MCH|Comprobantes contables|1220|" + Date::today().iso()});
+}
+
 TEST(EmployeeImport, AKilledImportLeavesTheMasterAsItWas) {
   SuiteFolder suite;
   addEmployee(suite, "VIEJO");
@@ -334,13 +468,18 @@ TEST(EmployeeImport, AKilledImportLeavesTheMasterAsItWas) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  // Killed once the import has written a good part of its transaction to the log of the
-  // database, well before the end of the file.
-  std::string wal = suite.at("suite.db-wal");
+  // Killed once the import has staged a good part of the file, well before its end.
+  auto staged = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(suite.path())) {
+      if (entry.path().filename().string().find("staging") != std::string::npos &&
+          entry.file_size() >= (2u << 20)) {
+        return true;
+      }
+    }
+    return false;
+  };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  struct stat info {};
-  while (std::chrono::steady_clock::now() < deadline &&
-         (stat(wal.c_str(), &info) != 0 || info.st_size < (2 << 20))) {
+  while (std::chrono::steady_clock::now() < deadline && !staged()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill(pid, SIGKILL);

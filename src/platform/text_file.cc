@@ -62,7 +62,8 @@ struct TextFile::Impl {
   std::size_t begin = 0;
   std::size_t filled = 0;
   off_t readOffset = 0;
-  std::string partial;  // the start of a line that runs past the buffer
+  std::string partial;    // the start of a line that runs past the buffer
+  std::string lineBytes;  // the last line read as it stands in the file, line end included
 
   std::string pendingWrites;
   off_t appendOffset = 0;
@@ -99,6 +100,7 @@ struct TextFile::Impl {
     begin = filled = 0;
     readOffset = appendOffset = 0;
     partial.clear();
+    lineBytes.clear();
     pendingWrites.clear();
     needsLineEndFirst = false;
     writeFailed = false;
@@ -208,18 +210,20 @@ bool TextFile::readLine(std::string& line) {
       auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
       f.begin += length + 1;
       if (f.partial.empty()) {
-        raw = std::string_view(start, length);
+        f.lineBytes.assign(start, length + 1);
       } else {
-        f.partial.append(start, length);
-        raw = f.partial;
+        f.partial.append(start, length + 1);
+        f.lineBytes.swap(f.partial);
       }
+      raw = std::string_view(f.lineBytes).substr(0, f.lineBytes.size() - 1);
       break;
     }
     f.partial.append(start, available);
     f.begin = f.filled;
     if (!f.refill()) {
       if (f.partial.empty()) return false;
-      raw = f.partial;  // the last line, without a line end
+      f.lineBytes.swap(f.partial);
+      raw = f.lineBytes;  // the last line, without a line end
       break;
     }
   }
@@ -232,6 +236,10 @@ bool TextFile::readLine(std::string& line) {
     if (count < recordWidth_) line.append(recordWidth_ - count, ' ');
   }
   return true;
+}
+
+std::string_view TextFile::lineBytes() const {
+  return impl_->lineBytes;
 }
 
 bool TextFile::writeLine(std::string_view line) {

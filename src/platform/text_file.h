@@ -50,6 +50,9 @@ class TextFile {
   // line is never cut.
   bool readLine(std::string& line);
   void setRecordWidth(std::size_t width) { recordWidth_ = width; }
+  // The bytes of the line last read as they stand in the file (its encoding, its line end
+  // included when it had one); valid until the next read or close.
+  std::string_view lineBytes() const;
 
   // Appends a line and CR LF, in the file's encoding (Windows-1252 for a new file): to a file
   // being written afresh, or at the end of one opened for reading and writing. False when the

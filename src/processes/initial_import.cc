@@ -2,9 +2,12 @@
 // "Funcionarios" loads the employee text file into the employee master; the suite has no import
 // for the other kinds yet, and the window says so.
 //
-// The employee import is one transaction with the emptying of the master that may precede it: a
-// crash, a kill or "Cancelar" in the middle leaves the master as it was. The text file is read
-// once, line by line; what the import holds does not grow with the file.
+// The employee import reads and checks the whole text file into a staging table of its own, then
+// moves the rows into the employee master in one short transaction with the emptying that may
+// precede them: a crash, a kill or "Cancelar" in the middle leaves the master as it was, and
+// other windows' writes wait at most for the move. The text file is read once, line by line, on
+// a thread of its own; what the import holds does not grow with the file. "Solo verificar" runs
+// it all but the move.
 #include <algorithm>
 #include <optional>
 
@@ -18,10 +21,13 @@
 #include "platform/text_file.h"
 #include "platform/threads.h"
 #include "processes/employee_line.h"
+#include "processes/employee_reader.h"
 #include "processes/import_log.h"
+#include "processes/refused_lines.h"
 #include "runtime/runtime.h"
 #include "store/file.h"
 #include "store/records.h"
+#include "store/staging.h"
 #include "suite/file_manager.h"
 #include "suite/select_file_class.h"
 #include "suite/shared_values.h"
@@ -47,6 +53,7 @@ const rt::WindowDef& initialImportWindow() {
           rt::button("?LookupFile", "..."),
           rt::check("LOC:BORRA", "Borra Archivo Importado ?").tipped("Borra Archivo "),
           rt::check("LOC:PROCOMPARTE", "Proceso Compartido ?"),
+          rt::check("LOC:VERIFICAR", "Solo verificar (no graba nada)"),
           rt::text("GLO:DESPROC", 70),
           rt::progress("GLO:TREG"),
           rt::button("?Button2", "Aceptar"),
@@ -70,7 +77,8 @@ constexpr const char* kEmployeeKind = "Funcionarios";
 
 // The controls that choose what to import; none of them may change while an import runs.
 constexpr const char* kImportChoices[] = {"?GLO:ARHIMP", "?GLO:OUPUT",       "?LookupFile",
-                                          "?LOC:BORRA",  "?LOC:PROCOMPARTE", "?Button2"};
+                                          "?LOC:BORRA",  "?LOC:PROCOMPARTE", "?LOC:VERIFICAR",
+                                          "?Button2"};
 
 // "1 línea rechazada", "2 líneas rechazadas".
 std::string counted(long long n, const char* one, const char* many) {
@@ -86,6 +94,7 @@ class InitialImport : public frame::FramedWindow {
     window().bind("GLO:OUPUT", s.gloOuput);
     window().bind("LOC:BORRA", borra_);
     window().bind("LOC:PROCOMPARTE", procomparte_);
+    window().bind("LOC:VERIFICAR", verificar_);
     window().bind("GLO:DESPROC", m.desProc);
     window().bind("GLO:TREG", s.gloTreg);
   }
@@ -161,116 +170,188 @@ class InitialImport : public frame::FramedWindow {
       window().control("?GLO:ARHIMP").focus();
       return;
     }
-    importEmployees(std::string(rtrim(suite::values().gloOuput.get())));
+    std::string file(rtrim(suite::values().gloOuput.get()));
+    if (importEmployees(file, verificar_.get() == 1) == Outcome::kStayOpen) return;
     imported_ = true;
     postClose();
   }
 
-  // Loads the employee text file `fileName` into the employee master.
-  void importEmployees(const std::string& fileName) {
-    auto& s = suite::values();
-    auto& m = module::moduleVariables();
+  // What an import or a dry run leads to.
+  enum class Outcome { kClose, kStayOpen };
+
+  // Loads the employee text file `fileName` into the employee master or, with `dryRun`, reads and
+  // checks it exactly as the load would and stores nothing.
+  Outcome importEmployees(const std::string& fileName, bool dryRun) {
+    openEmployeeFile(fileName);
+    const bool emptying = borra_.get() == 1;
+    // Every line goes to a staging table first: however long the reading lasts, and whatever
+    // the user does meanwhile in shared mode, the master is held only while the staged rows move
+    // in, and the emptying with them, in one transaction. Until then the master is as it was.
+    store::StagingTable staging(store::File<store::EmpRecord>::table());
+    if (!staging.ready()) {
+      employees().close();
+      failedToStore("Stream", staging.lastError());
+      return Outcome::kClose;
+    }
+    std::vector<bool> enabled;
+    for (const char* name : kImportChoices) {
+      enabled.push_back(window().control(name).enabled());
+      window().control(name).disable();
+    }
+
+    Run run{ImportLog(fileName + ".log", fileName),
+            RefusedLines(refusedLinesPath(fileName), employees().byteOrderMark())};
+    stageEmployees(staging, emptying, run);
+    employees().close();
+    auto& treg = suite::values().gloTreg;
+
+    if (run.cancelled) {
+      run.abandon();
+      treg.set(0);
+      window().display();
+      tell(dryRun ? "Verificación cancelada: no se grabó nada"
+                  : "Importación cancelada: el archivo de Empleados quedó como estaba",
+           rt::Icon::kInformation);
+      return Outcome::kClose;
+    }
+    if (staging.finish() != store::Status::kOk) {
+      run.abandon();
+      failedToStore("Stream", staging.lastError());
+      return Outcome::kClose;
+    }
+    if (!dryRun) {
+      store::Connection& master = store::Database::connection();
+      if (master.moveIn(staging, emptying) != store::Status::kOk) {
+        run.abandon();
+        failedToStore("Flush", master.lastError());
+        return Outcome::kClose;
+      }
+    }
+    treg.set(0);
+    window().display();
+    reportEnd(run, dryRun);
+    if (!dryRun) return Outcome::kClose;
+    for (std::size_t i = 0; i < std::size(kImportChoices); ++i) {
+      if (enabled[i]) window().control(kImportChoices[i]).enable();
+    }
+    return Outcome::kStayOpen;
+  }
+
+  // Steps 1 and 2: the text file open, holding at least one line's bytes, or the procedure ends.
+  void openEmployeeFile(const std::string& fileName) {
     employees().close();
     if (!employees().open(fileName, TextFile::Access::kReadWriteDenyWrite)) {
       tell("archivo " + fileName + " No encontrado", rt::Icon::kQuestion);
       employees().close();
       endProcedure();
     }
-    const long long total = employees().size() / static_cast<long long>(kEmployeeLineWidth);
-    if (total == 0) {
+    if (employees().size() / static_cast<long long>(kEmployeeLineWidth) == 0) {
       tell("archivo " + fileName + " Sin Registros", rt::Icon::kQuestion);
       employees().close();
       endProcedure();
     }
+  }
 
-    // The emptying and the filling are one transaction: until the flush, the master is as it was.
-    store::File<store::EmpRecord> emp;
-    if (emp.stream() != store::Status::kOk) {
-      failedToStore(emp, "Stream");
-      return;
-    }
-    if (borra_.get() == 1 && emp.removeAll() != store::Status::kOk) {
-      failedToStore(emp, "Remove");
-      return;
-    }
-    for (const char* name : kImportChoices) window().control(name).disable();
+  // What one run over the text file found.
+  struct Run {
+    ImportLog log;
+    RefusedLines refused;
+    long long lines = 0;
+    long long stored = 0;
+    bool cancelled = false;
 
-    ImportLog log(fileName + ".log", fileName);
+    void abandon() {
+      log.abandon();
+      refused.abandon();
+    }
+  };
+
+  // Reads every line into the staging table, refusing the lines whose code is repeated (in the
+  // file, or in the master when it is not emptied first), showing the progress, and in shared
+  // mode taking the window's events between lines.
+  void stageEmployees(store::StagingTable& staging, bool emptying, Run& run) {
+    auto& treg = suite::values().gloTreg;
+    auto& desProc = module::moduleVariables().desProc;
+    const long long total = employees().size() / static_cast<long long>(kEmployeeLineWidth);
     const bool shared = procomparte_.get() == 1;
     // In shared mode the thread takes the window's events between lines, so while it works it
     // counts as waiting for them. It counts as busy again before it takes one, so that nobody
     // takes it for idle while it acts on it.
     std::optional<IdleScope> responsive;
     if (shared) responsive.emplace(true);
-    long long count = 0;
-    s.gloTreg.set(0);
-    bool cancelled = false;
-    std::string line, progressText;
-    store::EmpRecord record;
-    std::vector<EmptiedField> emptied;
-    while (employees().readLine(line)) {
-      ++count;
+    treg.set(0);
+    store::File<store::EmpRecord> master;
+    store::EmpRecord code;
+    const std::size_t codeColumn = master.table().key.front();  // EMS:EMPLEADO
+    EmployeeReader reader(employees());
+    while (const EmployeeLine* line = reader.next()) {
+      ++run.lines;
       // Lines shorter than the estimate's 559 bytes would carry the count past 100: a full bar.
-      s.gloTreg.set(frame::progressPercent(count, total));
-      // At most 51 characters: GLO:DESPROC's 70 need no cutting.
-      progressText.assign("Convirtiendo ");
-      progressText.append(rtrim(columns(line, 0, 12)));
-      progressText.append(" ");
-      progressText.append(rtrim(columns(line, 12, 25)));
-      m.desProc.set(progressText);
+      treg.set(frame::progressPercent(run.lines, total));
+      desProc.set(line->progress);
       if (shared && rt::queuedEvents() > 0) {
         responsive.reset();
         if (cancelRequested()) {
-          cancelled = true;
-          break;
+          run.cancelled = true;
+          return;
         }
         responsive.emplace(true);
       }
       window().display();
-      readEmployeeLine(line, record, emptied);
-      store::Status added = emp.add(record);
-      // A refused line stores no field: only a stored row's emptied fields are told.
-      if (added == store::Status::kOk) {
-        for (const auto& field : emptied) log.emptied(count, field);
-      } else if (added == store::Status::kDuplicateKey) {
-        log.refused(count, "EMS:EMPLEADO", record.empleado, "empleado repetido");
-      } else if (added != store::Status::kOk) {
-        log.refused(count, "EMS:EMPLEADO", record.empleado, emp.lastError());
+      const std::string& key = std::get<std::string>(line->row[codeColumn]);
+      store::Status added = store::Status::kDuplicateKey;
+      if (!emptying) {
+        code.empleado = key;
+        if (master.fetch(code) == store::Status::kNotFound) added = staging.insert(line->row);
+      } else {
+        added = staging.insert(line->row);
       }
+      if (added == store::Status::kOk) {
+        ++run.stored;
+        for (const auto& field : line->emptied) run.log.emptied(run.lines, field);
+        continue;
+      }
+      run.log.refused(
+          run.lines, "EMS:EMPLEADO", key,
+          added == store::Status::kDuplicateKey ? "empleado repetido" : staging.lastError());
+      run.refused.add(line->bytes);
     }
-    responsive.reset();
-    employees().close();
+  }
 
-    if (cancelled) {
-      emp.abandon();
-      log.abandon();
-      s.gloTreg.set(0);
-      window().display();
-      tell("Importación cancelada: el archivo de Empleados quedó como estaba",
-           rt::Icon::kInformation);
-      return;
-    }
-    if (emp.flush() != store::Status::kOk) {
-      log.abandon();
-      failedToStore(emp, "Flush");
-      return;
-    }
-    s.gloTreg.set(0);
-    window().display();
+  // The log and the refused lines put in place (or older ones taken away after a clean run), and
+  // the end message.
+  void reportEnd(Run& run, bool dryRun) {
+    ImportLog& log = run.log;
+    if (run.refused.count() == 0) run.refused.removeOlder();
     if (log.empty()) {
-      // The log beside the file always speaks of its last import.
+      // The log beside the file always speaks of its last run.
       if (fileExists(log.path())) removeFile(log.path());
-      window().notice(counted(count, "empleado importado", "empleados importados"));
+      if (dryRun) {
+        tell("Verificación terminada: " +
+                 counted(run.stored, "empleado se importaría", "empleados se importarían") +
+                 " sin errores",
+             rt::Icon::kInformation);
+      } else {
+        window().notice(counted(run.stored, "empleado importado", "empleados importados"));
+      }
       return;
     }
     std::string summary =
-        "Importación terminada: " +
-        counted(count - log.refusedCount(), "empleado importado", "empleados importados") + ", " +
-        counted(log.refusedCount(), "línea rechazada", "líneas rechazadas") + " y " +
+        (dryRun ? "Verificación terminada: " +
+                      counted(run.stored, "empleado se importaría", "empleados se importarían")
+                : "Importación terminada: " +
+                      counted(run.stored, "empleado importado", "empleados importados")) +
+        ", " + counted(log.refusedCount(), "línea rechazada", "líneas rechazadas") + " y " +
         counted(log.emptiedCount(), "campo dejado vacío", "campos dejados vacíos");
-    bool written = log.commit(summary);
-    tell(summary + (written ? "|Detalle en " : "|No se pudo escribir el detalle en ") + log.path(),
-         rt::Icon::kInformation);
+    std::string message =
+        summary + (log.commit(summary) ? "|Detalle en " : "|No se pudo escribir el detalle en ") +
+        log.path();
+    if (run.refused.count() > 0) {
+      message += (run.refused.commit() ? "|Líneas rechazadas en "
+                                       : "|No se pudieron escribir las líneas rechazadas en ") +
+                 run.refused.path();
+    }
+    tell(message, rt::Icon::kInformation);
   }
 
   // Takes the events queued for the window; true when one asks to stop the import ("Cancelar",
@@ -289,9 +370,7 @@ class InitialImport : public frame::FramedWindow {
   }
 
   // The employee master could not take the import: nothing of it was stored.
-  void failedToStore(store::File<store::EmpRecord>& emp, const char* operation) {
-    std::string error = emp.lastError();
-    emp.abandon();
+  void failedToStore(const char* operation, const std::string& error) {
     suite::fileManager("EMP").throwError(operation, error);
     suite::values().gloTreg.set(0);
     window().display();
@@ -301,6 +380,7 @@ class InitialImport : public frame::FramedWindow {
 
   rt::ByteVariable borra_;
   rt::ByteVariable procomparte_;
+  rt::ByteVariable verificar_;
   // The employee text file, EMS: the thread's own.
   static TextFile& employees() { return module::threadImportFile(); }
   bool imported_ = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/sqlite_statements.h"
+#include "store/staging.h"
 
 namespace tavo::store::sqlite {
 
@@ -340,6 +341,51 @@ long long SqliteConnection::count(const TableDef& table) {
 
 Status SqliteConnection::clear(const TableDef& table) {
   return execute(deleteAll(table));
+}
+
+Status SqliteConnection::moveIn(StagingTable& staging, bool emptyFirst) {
+  // ATTACH cannot run inside a transaction.
+  if (!handle_ || depth_ > 0 || !staging.finished()) {
+    return Connection::moveIn(staging, emptyFirst);
+  }
+  const TableDef& table = staging.table();
+  constexpr const char* kSchema = "staging";
+  {
+    Statement attach = prepare("ATTACH DATABASE ?1 AS " + quoted(kSchema));
+    if (!attach) return Status::kError;
+    if (sqlite3_bind_text(attach.get(), 1, staging.path().data(),
+                          static_cast<int>(staging.path().size()), SQLITE_STATIC) != SQLITE_OK ||
+        sqlite3_step(attach.get()) != SQLITE_DONE) {
+      return failed();
+    }
+  }
+  Status status = begin();
+  if (status == Status::kOk && emptyFirst) status = clear(table);
+  long long held = status == Status::kOk ? count(table) : 0;
+  if (held < 0) status = Status::kError;
+  if (status == Status::kOk) {
+    Statement copy = prepare(copyAll(table, kSchema, held > 0));
+    if (!copy) {
+      status = Status::kError;
+    } else if (sqlite3_step(copy.get()) != SQLITE_DONE) {
+      int code = sqlite3_extended_errcode(handle_);
+      status = failed();
+      if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        status = Status::kDuplicateKey;
+      }
+    }
+  }
+  if (status == Status::kOk) {
+    status = commit();
+  } else if (depth_ > 0) {
+    std::string error = lastError_;
+    rollback();
+    lastError_ = error;
+  }
+  std::string error = lastError_;
+  execute("DETACH DATABASE " + quoted(kSchema));
+  if (status != Status::kOk) lastError_ = error;
+  return status;
 }
 
 Status SqliteConnection::begin() {

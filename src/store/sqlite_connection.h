@@ -39,6 +39,8 @@ class SqliteConnection final : public Connection {
   Status erase(const TableDef& table, const Row& key) override;
   long long count(const TableDef& table) override;
   Status clear(const TableDef& table) override;
+  // Attaches the staging file and copies its table in with one statement.
+  Status moveIn(StagingTable& staging, bool emptyFirst) override;
 
   Status begin() override;
   Status commit() override;

@@ -147,4 +147,11 @@ std::string deleteAll(const TableDef& table) {
   return "DELETE FROM " + quoted(table.name);
 }
 
+std::string copyAll(const TableDef& table, const std::string& fromSchema, bool inKeyOrder) {
+  std::string sql = "INSERT INTO " + quoted("main") + "." + quoted(table.name) + " SELECT * FROM " +
+                    quoted(fromSchema) + "." + quoted(table.name);
+  if (inKeyOrder) sql += " ORDER BY " + keyList(table);
+  return sql;
+}
+
 }  // namespace tavo::store::sqlite

@@ -31,5 +31,10 @@ std::string updateRow(const TableDef& table);
 std::string deleteByKey(const TableDef& table);
 std::string countRows(const TableDef& table);
 std::string deleteAll(const TableDef& table);
+// Every row of the table of the same name in the attached database `fromSchema` into the main
+// database's table. Without an order, into an empty table, SQLite copies the rows and the key
+// index as they stand instead of inserting them one by one; a table that holds rows takes them
+// best in key order.
+std::string copyAll(const TableDef& table, const std::string& fromSchema, bool inKeyOrder);
 
 }  // namespace tavo::store::sqlite

@@ -1,0 +1,167 @@
+#include "store/staging.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <system_error>
+
+#include "store/sqlite_connection.h"
+#include "store/sqlite_statements.h"
+
+namespace tavo::store {
+
+namespace {
+
+using sqlite::SqliteConnection;
+
+// A scratch file only this object ever opens: no journal, no sync, the lock taken once for the
+// whole filling. The cache holds the key index's working pages; rows are only appended.
+constexpr const char* kScratchSettings[] = {
+    "PRAGMA journal_mode = OFF",
+    "PRAGMA synchronous = OFF",
+    "PRAGMA locking_mode = EXCLUSIVE",
+    "PRAGMA cache_size = -16384",
+};
+
+std::string scratchPath(const TableDef& table) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder;
+  fs::path name = "tavo";
+  const std::string& database = Database::path();
+  if (!database.empty() && fs::is_regular_file(database, ec)) {
+    folder = fs::path(database).parent_path();
+    name = fs::path(database).filename();
+  } else {
+    folder = fs::temp_directory_path(ec);
+  }
+  std::random_device random;
+  std::uint64_t token = (std::uint64_t{random()} << 32) ^ random();
+  name += "." + table.name + "-staging-" + std::to_string(token);
+  return (folder / name).string();
+}
+
+void removeScratchFiles(const std::string& path) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::remove(path + suffix, ignored);
+  }
+}
+
+// The smallest key of each column's type, from which a cursor reads every record. The suite's
+// keys never hold NULL.
+Row firstKey(const TableDef& table) {
+  Row key;
+  for (std::size_t index : table.key) {
+    switch (table.columns[index].type) {
+      case ColumnType::kInteger:
+        key.emplace_back(std::numeric_limits<std::int64_t>::min());
+        break;
+      case ColumnType::kReal:
+        key.emplace_back(-std::numeric_limits<double>::infinity());
+        break;
+      case ColumnType::kText:
+      case ColumnType::kDate:
+        key.emplace_back(std::string());
+        break;
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+StagingTable::StagingTable(const TableDef& table) : table_(table), path_(scratchPath(table)) {
+  sqlite3* handle = nullptr;
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &handle,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    error_ = "no se pudo crear el archivo de trabajo '" + path_ +
+             "': " + (handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+    sqlite3_close_v2(handle);
+    removeScratchFiles(path_);
+    return;
+  }
+  connection_ = std::make_unique<SqliteConnection>(handle);
+  bool ok = true;
+  for (const char* setting : kScratchSettings)
+    ok = ok && connection_->execute(setting) == Status::kOk;
+  ok = ok && connection_->execute(sqlite::createTable(table_)) == Status::kOk &&
+       connection_->execute(sqlite::createKeyIndex(table_)) == Status::kOk &&
+       connection_->begin() == Status::kOk;
+  if (!ok) {
+    error_ =
+        "no se pudo preparar el archivo de trabajo '" + path_ + "': " + connection_->lastError();
+    connection_.reset();
+    removeScratchFiles(path_);
+    return;
+  }
+  ready_ = true;
+}
+
+StagingTable::~StagingTable() {
+  connection_.reset();
+  removeScratchFiles(path_);
+}
+
+Status StagingTable::insert(const Row& row) {
+  if (!ready_ || finished_) return Status::kError;
+  return connection_->insert(table_, row);
+}
+
+Status StagingTable::finish() {
+  if (!ready_) return Status::kError;
+  if (finished_) return Status::kOk;
+  if (connection_->commit() != Status::kOk) {
+    error_ = connection_->lastError();
+    return Status::kError;
+  }
+  // Closing releases the exclusive lock, so that the suite database's connection can read it.
+  connection_.reset();
+  finished_ = true;
+  return Status::kOk;
+}
+
+SqliteConnection& StagingTable::reader() {
+  if (!connection_) connection_ = SqliteConnection::open(path_);
+  return *connection_;
+}
+
+std::unique_ptr<Cursor> StagingTable::records() {
+  return reader().seek(table_, firstKey(table_));
+}
+
+long long StagingTable::count() {
+  return reader().count(table_);
+}
+
+std::string StagingTable::lastError() const {
+  if (!error_.empty() || !connection_) return error_;
+  return connection_->lastError();
+}
+
+Status Connection::moveIn(StagingTable& staging, bool emptyFirst) {
+  if (!staging.finished()) return Status::kError;
+  const TableDef& table = staging.table();
+  long long expected = staging.count();
+  std::unique_ptr<Cursor> records = staging.records();
+  if (expected < 0 || begin() != Status::kOk) return Status::kError;
+  Status status = emptyFirst ? clear(table) : Status::kOk;
+  long long moved = 0;
+  Row row;
+  while (status == Status::kOk && records->next(row)) {
+    status = insert(table, row);
+    ++moved;
+  }
+  // A staging file that failed to read would leave records behind.
+  if (status == Status::kOk && moved != expected) status = Status::kError;
+  if (status != Status::kOk) {
+    rollback();
+    return status;
+  }
+  return commit();
+}
+
+}  // namespace tavo::store

@@ -1,0 +1,61 @@
+// A table gathered apart from the suite database before it goes in. A process that checks many
+// records one by one (the employee import) fills a staging table of its own, which holds no lock
+// of the suite database however long the filling lasts (while its user reads a help window, say),
+// and then moves the records in at once (Connection::moveIn), holding the database only for that
+// moment.
+//
+// The staging table lives in a scratch SQLite file of its own beside the suite database file (in
+// the temporary folder when the database is not a file), with the table's columns and key index,
+// written without a journal and without waiting for the disk: should the program stop, the
+// scratch file is garbage and the suite database never saw it. The file is removed when the
+// object is destroyed. One thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "store/database.h"
+
+namespace tavo::store {
+
+namespace sqlite {
+class SqliteConnection;
+}
+
+class StagingTable {
+ public:
+  // Makes the scratch file with an empty table like `table`; see `ready`.
+  explicit StagingTable(const TableDef& table);
+  ~StagingTable();
+  StagingTable(const StagingTable&) = delete;
+  StagingTable& operator=(const StagingTable&) = delete;
+
+  // False when the scratch file could not be made; lastError says why.
+  bool ready() const { return ready_; }
+  // Adds a record; kDuplicateKey when one of that key is already in.
+  Status insert(const Row& row);
+  // Ends the filling: the file is complete and closed, to be moved in or read.
+  Status finish();
+  bool finished() const { return finished_; }
+
+  // After `finish`: the records in key order, and how many there are (-1 on a failure).
+  std::unique_ptr<Cursor> records();
+  long long count();
+
+  const TableDef& table() const { return table_; }
+  // The scratch file's native path.
+  const std::string& path() const { return path_; }
+  std::string lastError() const;
+
+ private:
+  sqlite::SqliteConnection& reader();
+
+  const TableDef& table_;
+  std::string path_;
+  std::unique_ptr<sqlite::SqliteConnection> connection_;
+  std::string error_;
+  bool ready_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace tavo::store
