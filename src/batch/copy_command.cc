@@ -43,9 +43,48 @@ Destination destinationOf(std::string_view target, const fs::path& source) {
   return {*native, {}};
 }
 
+std::string copyOneFile(std::string_view source, std::string_view target);
+
 }  // namespace
 
 std::string copyFile(std::string_view source, std::string_view target) {
+  PathParts parts = splitLastComponent(source);
+  if (!hasWildcards(parts.name)) return copyOneFile(source, target);
+  Matches matches = findMatches(source);
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& name : matches.names) {
+    if (fs::is_regular_file(fs::path(*matches.folder) / name, error)) files.push_back(name);
+  }
+  if (files.empty()) return "error: no existe " + std::string(source);
+  auto targetFolder = toNativePath(withoutFinalSeparators(target));
+  bool intoFolder = targetFolder && fs::is_directory(*targetFolder, error);
+  // Several files into one file would be joined into it; only a folder takes them apart.
+  if (files.size() > 1 && !intoFolder) {
+    return "error: " + fileCount(files.size()) + " que copiar y " + std::string(target) +
+           " no es una carpeta";
+  }
+  if (files.size() == 1) return copyOneFile(parts.folder + files[0], target);
+  std::size_t copied = 0;
+  std::string firstError;
+  for (const auto& name : files) {
+    std::string outcome = copyOneFile(parts.folder + name, target);
+    if (outcome.starts_with("error: ")) {
+      if (firstError.empty()) firstError = outcome.substr(7);
+    } else {
+      ++copied;
+    }
+  }
+  std::string into = shownPath(*targetFolder);
+  if (into.back() != '\\') into += '\\';
+  if (firstError.empty()) return "copiados " + fileCount(copied) + " a " + into;
+  return "error: copiados " + std::to_string(copied) + " de " + fileCount(files.size()) + " a " +
+         into + " (" + firstError + ")";
+}
+
+namespace {
+
+std::string copyOneFile(std::string_view source, std::string_view target) {
   auto from = toNativePath(source);
   std::error_code error;
   if (!from || !fs::exists(*from, error)) return "error: no existe " + std::string(source);
@@ -84,5 +123,7 @@ std::string copyFile(std::string_view source, std::string_view target) {
   keepStamp(to.path, modified, executable);
   return "copiado a " + shownPath(to.path);
 }
+
+}  // namespace
 
 }  // namespace tavo::batch

@@ -65,6 +65,32 @@ TEST_F(CopyFileTest, ErrorsCreateNothing) {
   EXPECT_EQ(read("ZIP/datos.zip"), content_);
 }
 
+TEST_F(CopyFileTest, AWildcardCopiesEveryMatchingFile) {
+  write("ZIP/uno.dll", "1");
+  write("ZIP/DOS.DLL", "2");
+  write("ZIP/LEAME", "sin extension");
+  makeFolder("ZIP/carpeta.dll");
+  makeFolder("APP/DLL");
+  EXPECT_EQ(copyFile("C:\\ZIP\\*.dll", "C:\\APP\\DLL\\"), "copiados 2 archivos a C:\\APP\\DLL\\");
+  EXPECT_EQ(read("APP/DLL/uno.dll"), "1");
+  EXPECT_EQ(read("APP/DLL/DOS.DLL"), "2");
+  EXPECT_FALSE(exists("APP/DLL/carpeta.dll"));  // folders are never copied
+  EXPECT_EQ(copyFile("c:\\zip\\*.*", "C:\\APP\\DLL"), "copiados 4 archivos a C:\\APP\\DLL\\");
+  EXPECT_EQ(read("APP/DLL/LEAME"), "sin extension");
+  // One match goes under the target's name; several are never joined into one file.
+  EXPECT_EQ(copyFile("C:\\ZIP\\LEA?E", "C:\\APP\\leame.txt"), "copiado a C:\\APP\\leame.txt");
+  EXPECT_EQ(copyFile("C:\\ZIP\\*.dll", "C:\\APP\\todo.dll"),
+            "error: 2 archivos que copiar y C:\\APP\\todo.dll no es una carpeta");
+  EXPECT_FALSE(exists("APP/todo.dll"));
+  EXPECT_EQ(copyFile("C:\\ZIP\\*.ocx", "C:\\APP\\DLL\\"), "error: no existe C:\\ZIP\\*.ocx");
+  write("APP/DLL/uno.dll", "viejo");
+  makeReadOnly("APP/DLL/uno.dll");
+  EXPECT_EQ(copyFile("C:\\ZIP\\*.dll", "C:\\APP\\DLL\\"),
+            "error: copiados 1 de 2 archivos a C:\\APP\\DLL\\ (es de solo lectura: "
+            "C:\\APP\\DLL\\uno.dll)");
+  EXPECT_EQ(read("APP/DLL/uno.dll"), "viejo");
+}
+
 TEST_F(CopyFileTest, LeavesAReadOnlyTarget) {
   write("APP/DAT/datos.zip", "old");
   makeReadOnly("APP/DAT/datos.zip");

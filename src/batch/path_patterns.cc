@@ -36,6 +36,12 @@ bool hasWildcards(std::string_view name) {
 }
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {
+  // "X.*" also takes the name X without any extension, as the command interpreter has it: "*.*"
+  // is every file.
+  if (pattern.ends_with(".*") && name.find('.') == std::string_view::npos &&
+      matchesPattern(name, pattern.substr(0, pattern.size() - 2))) {
+    return true;
+  }
   std::string upperName = upper(name);
   std::string upperPattern = upper(pattern);
   std::vector<std::string_view> n = characters(upperName);

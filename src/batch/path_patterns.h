@@ -13,7 +13,9 @@ namespace tavo::batch {
 
 bool hasWildcards(std::string_view name);
 
-// True when `name` matches `pattern` ignoring case; characters, not bytes, are counted.
+// True when `name` matches `pattern` ignoring case; characters, not bytes, are counted. A pattern
+// ending in ".*" also matches a name without a dot that matches what comes before ("*.*" every
+// name, "leame.*" "LEAME").
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
 // A suite path cut after its last "\" or "/" (or after a drive's "C:" when it has none): the

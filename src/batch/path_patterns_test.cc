@@ -32,7 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"", "*", true}, PatternCase{"", "?", false}, PatternCase{"x", "", false},
         // Characters, not bytes, and the Spanish letters ignoring case.
         PatternCase{"año.dat", "A?O.DAT", true}, PatternCase{"AÑO.DAT", "año.*", true},
-        PatternCase{"ñ", "??", false}));
+        PatternCase{"ñ", "??", false},
+        // "X.*" takes the name without a dot too, and "*.*" every name.
+        PatternCase{"LEAME", "*.*", true}, PatternCase{"leame", "LEAME.*", true},
+        PatternCase{"LEAMEX", "LEAME.*", false}, PatternCase{"a.b", "*.*", true},
+        PatternCase{"CUE", "CUE.k*", false}));
 
 class PathExistsTest : public test::BatchTest {};
 

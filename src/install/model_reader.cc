@@ -59,14 +59,24 @@ std::size_t readModel(TextFile& file, std::string_view modelPath, FileList& list
   std::size_t linesRead = 0;
   if (opened) {
     long long estimate = file.size() / kBytesPerLine;
-    for (std::string line; file.readLine(line);) {
-      ++linesRead;
-      progress(frame::progressPercent(static_cast<long long>(linesRead), estimate));
-      std::optional<QbrEntry> entry = entryOfLine(line);
-      if (!entry) continue;
-      bool listed =
-          list.find([&](const QbrEntry& e) { return e.archivo == entry->archivo; }).has_value();
-      if (!listed) list.insertSorted(std::move(*entry), byName);
+    for (std::string read; file.readLine(read);) {
+      // A model saved with a carriage return alone between lines reads as one line of the text
+      // file: its lines are taken apart here.
+      std::string_view rest = read;
+      for (;;) {
+        std::size_t end = rest.find('\r');
+        std::string_view line = rest.substr(0, end);
+        ++linesRead;
+        progress(frame::progressPercent(static_cast<long long>(linesRead), estimate));
+        std::optional<QbrEntry> entry = entryOfLine(line);
+        if (entry) {
+          bool listed =
+              list.find([&](const QbrEntry& e) { return e.archivo == entry->archivo; }).has_value();
+          if (!listed) list.insertSorted(std::move(*entry), byName);
+        }
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+      }
     }
     file.close();
   }

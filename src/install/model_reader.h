@@ -7,7 +7,7 @@
 // Columns are counted in characters from 1. A tab moves on to the next tab stop, one every 8
 // columns (to column 9, 17, 25, ...), as an editor shows the line, so a model lined up with tabs
 // reads as it looks. A line is read whole, however long: its characters past column 220 are not
-// read, and never spill into a line of their own.
+// read, and never spill into a line of their own. Lines end with CR LF, LF or a CR alone.
 #pragma once
 
 #include <cstddef>

@@ -187,6 +187,16 @@ TEST_F(ModelReading, ListsEachNameOnceInNameOrderTheFirstLineWinning) {
   EXPECT_FALSE(file_.isOpen());
 }
 
+TEST_F(ModelReading, ACarriageReturnAloneEndsALineToo) {
+  for (const char* model : {"ter     PathSyf\rart\r! cue    PathDll\rcue     PathEmp\r",
+                            "ter     PathSyf\rart\n! cue    PathDll\r\ncue     PathEmp"}) {
+    std::string path = write("Archivos.mdl", model);
+    EXPECT_EQ(readFileModel(file_, path, kFileFolders, clarionFiles({}), list_, record()), 4u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"art C:\\DATOS\\art", "cue C:\\EMP\\cue",
+                                                 "ter C:\\SYF\\ter"}));
+  }
+}
+
 TEST_F(ModelReading, ProgressFollowsTheEstimateFromTheFileSizeAndEndsAtZero) {
   // 10 lines of 50 bytes and 10 of 210: 2600 bytes, an estimate of 10 lines.
   std::string text;
