@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <utility>
+
+#include "platform/fault_injection.h"
 
 namespace tavo {
 namespace {
@@ -35,6 +39,49 @@ std::string uniqueSuffix() {
     n /= 62;
   }
   return suffix;
+}
+
+constexpr std::size_t kSuffixLength = 6;
+
+bool isSuffixLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A writer holds a lock on its temporary file from its creation until the rename, so a
+// temporary beside the target that nobody holds was left by a writer that died (a crash, a
+// kill) and is removed. Only names of this writer's own pattern for this target are touched.
+void removeStaleTemporaries(const std::string& folder, const std::string& name,
+                            const std::string& own) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::string prefix = "." + name + ".";
+  while (dirent* entry = ::readdir(listing)) {
+    std::string_view found = entry->d_name;
+    if (found.size() != prefix.size() + kSuffixLength || found.substr(0, prefix.size()) != prefix) {
+      continue;
+    }
+    bool pattern = true;
+    for (char c : found.substr(prefix.size())) pattern = pattern && isSuffixLetter(c);
+    std::string path = (folder == "/" ? "" : folder) + "/" + std::string(found);
+    if (!pattern || path == own) continue;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    // Removed while still locked: a writer that was just taking its lock sees the link gone.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
+// The errno of a planned fault (platform/fault_injection.h), set as the failed call would.
+bool faultInjected(faults::FileOperation operation, const std::string& path) {
+  int error = faults::injected(operation, path);
+  if (error == 0) return false;
+  errno = error;
+  return true;
 }
 
 void syncFolder(const std::string& folder) {
@@ -67,11 +114,21 @@ bool AtomicFileWriter::begin(const std::string& nativePath) {
   std::string temporary;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = stem + uniqueSuffix();
+    if (faultInjected(faults::FileOperation::kCreate, temporary)) return false;
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0) continue;
+    // Held until the rename; a cleaner that removed the file before the lock was taken leaves
+    // it without a link, and another name is tried.
+    struct stat made {};
+    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+      ::close(fd);
+      fd = -1;
+    }
   }
   if (fd < 0) return false;
   if (exists) ::fchmod(fd, mode);
+  removeStaleTemporaries(folder, name, temporary);
   fd_ = fd;
   target_ = nativePath;
   temporary_ = temporary;
@@ -82,6 +139,10 @@ bool AtomicFileWriter::begin(const std::string& nativePath) {
 bool AtomicFileWriter::write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return false;
   while (!bytes.empty()) {
+    if (faultInjected(faults::FileOperation::kWrite, temporary_)) {
+      failed_ = true;
+      return false;
+    }
     ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
@@ -95,23 +156,24 @@ bool AtomicFileWriter::write(std::string_view bytes) {
 
 bool AtomicFileWriter::commit() {
   if (fd_ < 0) return false;
-  bool ok = !failed_ && ::fsync(fd_) == 0;
+  bool ok =
+      !failed_ && !faultInjected(faults::FileOperation::kSync, temporary_) && ::fsync(fd_) == 0;
+  // Renamed before it is closed, so that its lock keeps the temporary from cleaners until then.
+  ok = ok && !faultInjected(faults::FileOperation::kRename, target_) &&
+       ::rename(temporary_.c_str(), target_.c_str()) == 0;
+  if (!ok) ::unlink(temporary_.c_str());
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;
-  ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary_.c_str());
-    return false;
-  }
+  if (!ok) return false;
   syncFolder(folderOf(target_));
   return true;
 }
 
 void AtomicFileWriter::abandon() {
   if (fd_ < 0) return;
+  ::unlink(temporary_.c_str());
   ::close(fd_);
   fd_ = -1;
-  ::unlink(temporary_.c_str());
 }
 
 bool writeFileAtomically(const std::string& nativePath, std::string_view bytes) {

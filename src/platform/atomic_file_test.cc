@@ -77,6 +77,31 @@ TEST(AtomicFileTest, AWriterNotCommittedLeavesNothing) {
   EXPECT_EQ(entriesIn(temp.path()), 1);
 }
 
+TEST(AtomicFileTest, TheNextWriteRemovesOnlyStaleTemporariesOfItsOwnFile) {
+  test::TempFolder temp;
+  temp.write("Zul.Ini", "old");
+  // Left by writers that were killed: removed by the next write of Zul.Ini.
+  temp.write(".Zul.Ini.a1B2c3", "half");
+  temp.write(".Zul.Ini.ZZZZZZ", "");
+  // Not of the pattern, or of another file: kept.
+  const char* kept[] = {".Zul.Ini.abc",   ".Zul.Ini.abcdefg", ".Zul.Ini.ab-cd_",
+                        "Zul.Ini.a1B2c3", ".Otro.ini.a1B2c3", ".Zul.Ini.a1B2c3.bak"};
+  for (const char* name : kept) temp.write(name, "ajeno");
+  // A writer still at work holds its temporary: kept, and its commit still succeeds.
+  AtomicFileWriter live;
+  ASSERT_TRUE(live.begin(temp.at("Zul.Ini")));
+  ASSERT_TRUE(live.write("live"));
+
+  EXPECT_TRUE(writeFileAtomically(temp.at("Zul.Ini"), "new"));
+  EXPECT_FALSE(temp.exists(".Zul.Ini.a1B2c3"));
+  EXPECT_FALSE(temp.exists(".Zul.Ini.ZZZZZZ"));
+  for (const char* name : kept) EXPECT_TRUE(temp.exists(name)) << name;
+  EXPECT_EQ(temp.read("Zul.Ini"), "new");
+  ASSERT_TRUE(live.commit());
+  EXPECT_EQ(temp.read("Zul.Ini"), "live");
+  EXPECT_EQ(entriesIn(temp.path()), 1 + static_cast<int>(std::size(kept)));
+}
+
 TEST(AtomicFileTest, ReadsOnlyFiles) {
   test::TempFolder temp;
   std::string bytes;

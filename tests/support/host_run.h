@@ -18,10 +18,11 @@ struct HostRun {
 };
 
 // Runs `tavo-host --script -` (plus `--backend B` when TAVO_TEST_BACKEND is B, then
-// `extraArguments`) in `workFolder` with `script` on standard input; kills it after
-// `timeoutSeconds`.
+// `extraArguments`) in `workFolder` with `script` on standard input, with `environment`
+// ("NAME=VALUE") added to the test's own; kills it after `timeoutSeconds`.
 HostRun runHost(const std::string& workFolder, const std::string& script,
-                const std::vector<std::string>& extraArguments = {}, int timeoutSeconds = 120);
+                const std::vector<std::string>& extraArguments = {}, int timeoutSeconds = 120,
+                const std::vector<std::string>& environment = {});
 
 // The folder holding the built programs and libraries.
 std::string binFolder();

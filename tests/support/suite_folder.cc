@@ -38,8 +38,9 @@ std::string SuiteFolder::readOnC(std::string_view suitePath) const {
   return read(native.substr(path().size() + 1));
 }
 
-HostRun SuiteFolder::run(const std::string& script) const {
-  return runHost(path(), script);
+HostRun SuiteFolder::run(const std::string& script,
+                         const std::vector<std::string>& environment) const {
+  return runHost(path(), script, {}, 120, environment);
 }
 
 void SuiteFolder::withDatabase(const std::function<void(store::Connection&)>& work) const {

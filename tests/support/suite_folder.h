@@ -25,8 +25,8 @@ class SuiteFolder : public TempFolder {
   void writeOnC(std::string_view suitePath, std::string_view utf8Text) const;
   std::string readOnC(std::string_view suitePath) const;
 
-  // Runs a script in the folder.
-  HostRun run(const std::string& script) const;
+  // Runs a script in the folder, `environment` ("NAME=VALUE") added to the host's.
+  HostRun run(const std::string& script, const std::vector<std::string>& environment = {}) const;
 
   // Works on the folder's suite database from the test (the host is not running): the database
   // is created with the sample suite first when it does not exist yet.
