@@ -193,7 +193,7 @@ Button QtBackend::askMessage(const MessageRequest& asked) {
 std::optional<std::string> QtBackend::askFile(const FileDialogRequest& request) {
   int thread = currentThreadNumber();
   if (onGuiThread()) {
-    std::unique_ptr<QFileDialog> dialog(makeFileDialog(request, ownerFor(thread), true));
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(request, ownerFor(thread)));
     dialog->exec();
     return chosenFile(*dialog);
   }
@@ -201,7 +201,7 @@ std::optional<std::string> QtBackend::askFile(const FileDialogRequest& request) 
   auto answer = delivery->future();
   post([this, request, thread, delivery]() mutable {
     QWidget* owner = ownerFor(thread);
-    QFileDialog* dialog = makeFileDialog(request, owner, true);
+    QFileDialog* dialog = makeFileDialog(request, owner);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(owner ? Qt::WindowModal : Qt::NonModal);
     QObject::connect(dialog, &QFileDialog::finished, dialog,
@@ -227,8 +227,7 @@ void QtBackend::scriptedFile(const FileDialogRequest& request, const std::option
   if (!picturing_) return;
   int thread = currentThreadNumber();
   runAndWait([&] {
-    // Qt's own dialog: a platform's dialog cannot be pictured.
-    std::unique_ptr<QFileDialog> dialog(makeFileDialog(request, ownerFor(thread), false));
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(request, ownerFor(thread)));
     dialog->show();
     // The dialog lists its folder from a thread of its own: the picture waits for the list.
     if (auto* files = dialog->findChild<QFileSystemModel*>()) {

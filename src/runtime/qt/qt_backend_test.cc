@@ -220,9 +220,10 @@ class QtBackendTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "qt_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    // One application for the whole program, whichever test comes first.
+    if (!QApplication::instance()) new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    useSpanish(*application);
+    useSpanish(*qApp);
   }
 
   QtBackendTest() { Runtime::setBackend(&backend); }

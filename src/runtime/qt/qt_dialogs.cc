@@ -1,7 +1,10 @@
 #include "runtime/qt/qt_dialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QDir>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <algorithm>
 
@@ -44,6 +47,39 @@ bool offers(const MessageRequest& request, Button button) {
   return std::find(request.buttons.begin(), request.buttons.end(), button) != request.buttons.end();
 }
 
+// Names a file's type and picks its icon by its name and kind alone, never by its content. Qt's
+// own provider asks the MIME database, which opens every file of the folder to read its first
+// bytes; the working folder holds the suite database, and closing any descriptor of a file drops
+// every POSIX lock the process holds on it, SQLite's included.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+ public:
+  NameOnlyIconProvider()
+      : folder_(standard_.icon(QAbstractFileIconProvider::Folder)),
+        file_(standard_.icon(QAbstractFileIconProvider::File)) {}
+
+  QIcon icon(IconType type) const override { return standard_.icon(type); }
+  // Called from the dialog's listing thread too: it hands out icons made on the GUI thread.
+  QIcon icon(const QFileInfo& info) const override { return info.isDir() ? folder_ : file_; }
+  QString type(const QFileInfo& info) const override {
+    QMimeDatabase types;
+    if (info.isDir()) return types.mimeTypeForName("inode/directory").comment();
+    QList<QMimeType> byName = types.mimeTypesForFileName(info.fileName());
+    return byName.isEmpty() ? types.mimeTypeForName("application/octet-stream").comment()
+                            : byName.front().comment();
+  }
+
+ private:
+  QFileIconProvider standard_;
+  QIcon folder_;
+  QIcon file_;
+};
+
+// Made on the GUI thread by the first dialog; it outlives every dialog, and the application.
+QAbstractFileIconProvider* nameOnlyIcons() {
+  static auto* provider = new NameOnlyIconProvider;
+  return provider;
+}
+
 }  // namespace
 
 QString messageText(const std::string& text) {
@@ -79,12 +115,14 @@ Button answerOf(const QMessageBox& box, const MessageRequest& request) {
   return request.defaultButton;
 }
 
-QFileDialog* makeFileDialog(const FileDialogRequest& request, QWidget* parent, bool native) {
+QFileDialog* makeFileDialog(const FileDialogRequest& request, QWidget* parent) {
   auto* dialog =
       new QFileDialog(parent, QString::fromStdString(request.title), QDir::currentPath());
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  if (!native) dialog->setOption(QFileDialog::DontUseNativeDialog);
+  // Qt's own dialog, whose icon provider can be chosen: a platform's dialog may read the files.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setIconProvider(nameOnlyIcons());
   showColumnsInSpanish(*dialog);
   QStringList filters;
   for (const auto& filter : request.filters) {

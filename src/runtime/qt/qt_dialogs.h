@@ -17,8 +17,9 @@ QMessageBox* makeMessageBox(const MessageRequest& request, QWidget* parent);
 // The runtime's button the box was closed with; the request's default when none was pressed.
 Button answerOf(const QMessageBox& box, const MessageRequest& request);
 
-// A file dialog for `request`; `native` lets the platform show its own.
-QFileDialog* makeFileDialog(const FileDialogRequest& request, QWidget* parent, bool native);
+// A file dialog for `request`: Qt's own, which tells the files it lists apart by their names
+// only and never opens one.
+QFileDialog* makeFileDialog(const FileDialogRequest& request, QWidget* parent);
 // The chosen file as a suite path; nothing when the dialog was cancelled.
 std::optional<std::string> chosenFile(const QFileDialog& dialog);
 
