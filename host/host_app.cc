@@ -223,6 +223,7 @@ int runHost(const HostOptions& options, const std::string& programFolder) {
   if (options.script.empty()) {
 #ifdef TAVO_WITH_DESKTOP
     batch.whenEnded(noticeBatchEnd);  // only the desktop: a script's transcript stays in order
+    errors.showToUser(true);
     code = runDesktop(module, errors, ini, options.screenshots);
 #else
     std::cerr << "tavo-host: esta compilación no tiene ventanas; use --script GUION para correr "
@@ -237,6 +238,8 @@ int runHost(const HostOptions& options, const std::string& programFolder) {
   rt::Transcript::flush();
   module.unload();
   store::Database::close();
+  // An unattended run must not pass for a good one when a data file refused what it was given.
+  if (code == 0 && errors.reported() > 0) code = kExitDataFileErrors;
   return code;
 }
 

@@ -22,6 +22,9 @@ struct HostOptions {
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
                       std::string& error);
 
+// The exit code of a run that ended normally after a data-file error was reported.
+inline constexpr int kExitDataFileErrors = 3;
+
 // Runs the host; returns the process's exit code.
 int runHost(const HostOptions& options, const std::string& programFolder);
 

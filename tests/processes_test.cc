@@ -653,13 +653,16 @@ TEST(CalendarGeneration, EachPeriodGoesToCaiThenCpcThenCat) {
                 "0|2001|01|01 del Ano 2001|2001-01-01|2001-01-31|2001-01-31|2001-01-31|1",
                 "0|2001|02|02 del Ano 2001|2001-02-01|2001-02-28|2001-02-28|2001-02-28|1"}));
 
-  // The same range again: the calendars refuse the periods they hold; only CAI says so.
+  // The same range again: each calendar refuses the period it holds and says so, and the run
+  // ends with the exit code of data-file errors.
   HostRun again = suite.run(
       "start TAVO:WINGENCPR\ntype ?loc:Bodega 01\ncheck ?LOC:GENPRDCNT 1\n"
       "type ?LOC:FCHINIGEN 01.01.2001\ntype ?LOC:FCHFNLGEN 31.01.2001\naccept ?OkButton\n");
-  ASSERT_EQ(again.exitCode, 0) << again.errors;
-  EXPECT_EQ(again.lines("error ").size(), 1u) << again.transcript;
-  EXPECT_NE(again.transcript.find("CAI Insert: registro repetido"), std::string::npos)
+  EXPECT_EQ(again.exitCode, 3) << again.errors;
+  EXPECT_EQ(again.lines("error "),
+            (std::vector<std::string>{
+                "error host Tavo:WinGenCPR CAI Insert: registro repetido",
+                "error host Tavo:WinGenCPR CPC Insert: registro repetido"}))
       << again.transcript;
   EXPECT_TRUE(
       again.has("notice Tavo:WinGenCPR \"0 periodos generados (CAI, CPC) para la bodega "

@@ -18,6 +18,8 @@
 #include "settings/settings.h"
 #include "store/file.h"
 #include "store/records.h"
+#include "suite/error_class.h"
+#include "suite/file_manager.h"
 #include "suite/registry.h"
 #include "suite/shared_values.h"
 #include "suite/siblings.h"
@@ -266,14 +268,17 @@ class FileInstallation : public frame::FramedWindow {
   }
 
   // A record is added for a file the registry does not hold, and rewritten when its location
-  // differs from the listed one, in upper case; a refused write is passed over. How many the
-  // registry holds as listed afterwards.
+  // differs from the listed one, in upper case; a refused write is reported and passed over.
+  // Every write is one transaction: a crash in the middle leaves the registry as it was. How
+  // many the registry holds as listed afterwards.
   int writeRegistry() {
     auto& v = suite::values();
     std::string company(rtrim(v.gloCompania.get()));
     std::string application(rtrim(v.gloAplicacion.get()));
     std::vector<QbrEntry> entries = files_.snapshot();
-    store::File<store::ArhRecord> arh;
+    suite::DataFileStep step("archivos del registro de archivos instalados");
+    suite::Access<store::ArhRecord> arh;
+    if (!arh.stream()) return 0;
     long long done = 0;
     int recorded = 0;
     for (const QbrEntry& entry : entries) {
@@ -283,18 +288,20 @@ class FileInstallation : public frame::FramedWindow {
       record.aplicacion = application;
       record.archivo = fit(upper(rtrim(entry.archivo)), kRegistryNameWidth);
       std::string location = fit(entry.ubicacion, kRegistryLocationWidth);
-      if (arh.fetch(record) != store::Status::kOk) {
+      if (!arh.tryFetch(record)) {
         record.ubicacion = location;
-        if (arh.add(record) == store::Status::kOk) ++recorded;
+        if (arh.insert(record)) ++recorded;
       } else if (upper(rtrim(record.ubicacion)) != upper(location)) {
         // The fetch matched the key exactly: only the location changes.
         record.ubicacion = location;
-        if (arh.put(record) == store::Status::kOk) ++recorded;
+        if (arh.update(record)) ++recorded;
       } else {
         ++recorded;
       }
     }
-    return recorded;
+    if (arh.flush()) return recorded;
+    step.nothingStored();
+    return 0;
   }
 
   rt::TextVariable pathDll_{60};

@@ -150,9 +150,10 @@ class CalendarGeneration : public frame::FramedWindow {
 
   int selectWarehouse() { return run(1, suite::kSelectRecord); }
 
-  // One period for every month of the range into CAI and, when asked, into CPC and CAT. A
-  // period a calendar already holds is refused by it and the generation goes on: CAI reports
-  // it through its file manager, CPC and CAT say nothing.
+  // One period for every month of the range into CAI and, when asked, into CPC and CAT, all in
+  // one transaction: a crash in the middle leaves the calendars as they were. A period a
+  // calendar already holds is refused by it, reported through its file manager, and the
+  // generation goes on.
   void generate() {
     auto& treg = suite::values().gloTreg;
     treg.set(0);
@@ -161,9 +162,11 @@ class CalendarGeneration : public frame::FramedWindow {
     options.numericMonths = tpper_.get() == 1;
     const auto periods = calendarPeriods(fchIniGen_.get(), fchFnlGen_.get(), options);
     const auto total = static_cast<long long>(periods.size());
+    suite::DataFileStep step("periodos de los calendarios");
     suite::Access<store::CaiRecord> cai;
-    store::File<store::CpcRecord> cpc;
-    store::File<store::CatRecord> cat;
+    suite::Access<store::CpcRecord> cpc;
+    suite::Access<store::CatRecord> cat;
+    if (!periods.empty() && !cai.stream()) return;
     long long count = 0;
     long long written = 0;
     for (const CalendarPeriod& p : periods) {
@@ -190,7 +193,7 @@ class CalendarGeneration : public frame::FramedWindow {
         a.fch_inicial = c.fch_inicial;
         a.fch_final = c.fch_final;
         a.cerrado = c.cerrado == "1" ? 1 : 0;
-        cpc.add(a);
+        cpc.insert(a);
       }
       if (genCldAut_.get() == 1) {
         store::CatRecord t;
@@ -202,10 +205,15 @@ class CalendarGeneration : public frame::FramedWindow {
         t.fch_presenta = c.fch_final;
         t.fch_pago = c.fch_final;
         t.cerrado = c.cerrado;
-        cat.add(t);
+        cat.insert(t);
       }
     }
-    window().notice(generationResult(written, total - written));
+    long long refused = total - written;
+    if (!periods.empty() && !cai.flush()) {
+      step.nothingStored();
+      written = refused = 0;
+    }
+    window().notice(generationResult(written, refused));
   }
 
   // "11 periodos generados (CAI, CPC) para la bodega 01", and how many the calendar had already.

@@ -47,6 +47,10 @@ class Access {
   bool fetch(R& record) { return check(file_.fetch(record), "Fetch"); }
   // Fetches by key without reporting a missing record.
   bool tryFetch(R& record) { return file_.fetch(record) == store::Status::kOk; }
+  // Stream mode: every write on the thread's connection, to this file or any other, until the
+  // flush is one transaction. A failure is reported; a failed flush stores none of it.
+  bool stream() { return check(file_.stream(), "Stream"); }
+  bool flush() { return check(file_.flush(), "Flush"); }
   store::File<R>& file() { return file_; }
 
  private:
