@@ -6,9 +6,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,39 @@ TEST_F(IniEditor, SalirLeavesTheFileAsItWas) {
   run("start TAVO:BRWINI\nselect ?GLO:QTX 1\nanswer OK\naccept Borrar\naccept Insertar\n"
       "type ?QTX:LINE x=1\naccept Aceptar\naccept Salir\nwait\n");
   EXPECT_EQ(ini(), bytes);
+}
+
+TEST_F(IniEditor, ALinkIsWrittenThroughAndWhatCannotBeReplacedIsSaidWithTheWindowOpen) {
+  suite.write("c/COMUN/instalacion.ini", file({"[A]", "k=1"}));
+  std::filesystem::create_symlink("../COMUN/instalacion.ini", suite.onC(kIni));
+  run("start TAVO:BRWINI\naccept Insertar\ntype ?QTX:LINE j=2\naccept Aceptar\n"
+      "accept \"Aceptar Cambios\"\nwait\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(suite.onC(kIni)));
+  EXPECT_EQ(suite.read("c/COMUN/instalacion.ini"), file({"[A]", "k=1", "j=2"}));
+
+  std::filesystem::remove(suite.onC(kIni));
+  ini(file({"[A]", "k=1"}));
+  std::filesystem::permissions(suite.onC(kIni), std::filesystem::perms::owner_read);
+  HostRun r =
+      run("start TAVO:BRWINI\nselect ?GLO:QTX 2\nanswer OK\naccept Borrar\nanswer OK\n"
+          "accept \"Aceptar Cambios\"\nshow ?GLO:QTX\naccept Salir\nwait\n");
+  EXPECT_TRUE(
+      r.has("message \"El archivo C:\\APLIC\\Zul.Ini es de solo lectura: no se escribe\" "
+            "caption \"\" icon exclamation buttons OK -> OK"))
+      << r.transcript;
+  EXPECT_TRUE(r.has("row 1 \"[A]\"")) << r.transcript;  // still open, the change kept
+  EXPECT_EQ(ini(), file({"[A]", "k=1"}));
+
+  std::filesystem::remove(suite.onC(kIni));
+  ASSERT_EQ(::mkfifo(suite.onC(kIni).c_str(), 0666), 0);
+  r =
+      run("start TAVO:BRWINI\naccept Insertar\ntype ?QTX:LINE k=1\naccept Aceptar\nanswer OK\n"
+          "accept \"Aceptar Cambios\"\naccept Salir\nwait\n");
+  EXPECT_TRUE(
+      r.has("message \"C:\\APLIC\\Zul.Ini no es un archivo: no se escribe\" caption \"\" "
+            "icon exclamation buttons OK -> OK"))
+      << r.transcript;
+  EXPECT_EQ(std::filesystem::status(suite.onC(kIni)).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(IniEditor, AnEmptyListIsNotWritten) {

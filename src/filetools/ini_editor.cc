@@ -14,7 +14,9 @@
 #include "frame/progress.h"
 #include "module/exports.h"
 #include "module/module_variables.h"
+#include "platform/atomic_file.h"
 #include "platform/fixed_text.h"
+#include "platform/suite_path.h"
 #include "platform/text_file.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
@@ -140,7 +142,8 @@ class IniBrowse : public frame::FramedWindow {
         window().control("?GLO:PTHFILES").focus();
         return suite::kLevelNotify;
       }
-      write();
+      // A file that cannot be replaced is said, and the window stays open with the changes.
+      if (!write()) return suite::kLevelNotify;
       reset();
       postClose();
     }
@@ -200,9 +203,25 @@ class IniBrowse : public frame::FramedWindow {
   }
 
   // Replaces the loaded file, atomically, by the list's lines and the comments at their places.
-  void write() {
+  // False, after saying why, when the file is read-only or is no plain file (a folder, a FIFO, a
+  // device): it is then never opened for writing. Any other failure is not examined.
+  bool write() {
     auto& v = suite::values();
     v.gloOuput.set(loadedPath_);
+    if (auto native = toNativePath(loadedPath_)) {
+      switch (replaceRefusal(*native)) {
+        case ReplaceRefusal::kReadOnly:
+          say("El archivo " + loadedPath_ + " es de solo lectura: no se escribe", "",
+              rt::Icon::kExclamation, procedureName());
+          return false;
+        case ReplaceRefusal::kNotAFile:
+          say(loadedPath_ + " no es un archivo: no se escribe", "", rt::Icon::kExclamation,
+              procedureName());
+          return false;
+        case ReplaceRefusal::kNone:
+          break;
+      }
+    }
     std::vector<std::string> editable;
     for (const auto& entry : v.gloQtx.snapshot()) editable.emplace_back(rtrim(entry.line));
     const std::vector<std::string> lines = comments_.join(editable);
@@ -215,6 +234,7 @@ class IniBrowse : public frame::FramedWindow {
     }
     file.close();
     progress.finish();
+    return true;
   }
 
   bool fetchSelected() {

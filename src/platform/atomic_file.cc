@@ -91,7 +91,35 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// How many links a chain may hold before it is taken as a loop, as the system's own limit.
+constexpr int kMaxLinks = 40;
+
 }  // namespace
+
+std::string writeTarget(const std::string& nativePath) {
+  std::string path = nativePath;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(length));
+    path = !target.empty() && target[0] == '/' ? target : folderOf(path) + "/" + target;
+  }
+  return path;
+}
+
+ReplaceRefusal replaceRefusal(const std::string& nativePath) {
+  struct stat info {};
+  if (::stat(nativePath.c_str(), &info) != 0) {
+    // A chain of links that loops leads to no file that could be written.
+    return errno == ELOOP ? ReplaceRefusal::kNotAFile : ReplaceRefusal::kNone;
+  }
+  if (!S_ISREG(info.st_mode)) return ReplaceRefusal::kNotAFile;
+  if ((info.st_mode & S_IWUSR) == 0) return ReplaceRefusal::kReadOnly;
+  return ReplaceRefusal::kNone;
+}
 
 AtomicFileWriter::~AtomicFileWriter() {
   abandon();
@@ -99,13 +127,15 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::begin(const std::string& nativePath) {
   abandon();
+  if (replaceRefusal(nativePath) != ReplaceRefusal::kNone) return false;
+  const std::string target = writeTarget(nativePath);
   struct stat old {};
-  bool exists = ::stat(nativePath.c_str(), &old) == 0;
+  bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return false;
-  auto slash = nativePath.rfind('/');
-  std::string name = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+  auto slash = target.rfind('/');
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   if (name.empty()) return false;
-  std::string folder = folderOf(nativePath);
+  std::string folder = folderOf(target);
   std::string stem = (folder == "/" ? "" : folder) + "/." + name + ".";
   // The new file is made with the permissions a plain create would give it (the umask applies),
   // or exactly the old file's.
@@ -127,10 +157,15 @@ bool AtomicFileWriter::begin(const std::string& nativePath) {
     }
   }
   if (fd < 0) return false;
-  if (exists) ::fchmod(fd, mode);
+  if (exists) {
+    // The owner first: a change of owner may clear the set-id bits the mode then puts back. A
+    // writer that may not give the old owner leaves its own, which costs the file nothing else.
+    [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    ::fchmod(fd, mode);
+  }
   removeStaleTemporaries(folder, name, temporary);
   fd_ = fd;
-  target_ = nativePath;
+  target_ = target;
   temporary_ = temporary;
   failed_ = false;
   return true;
@@ -182,7 +217,8 @@ bool writeFileAtomically(const std::string& nativePath, std::string_view bytes) 
 }
 
 bool readWholeFile(const std::string& nativePath, std::string& bytes) {
-  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a FIFO is refused rather than waited on; a plain file reads alike.
+  int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

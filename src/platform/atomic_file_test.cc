@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -100,6 +101,61 @@ TEST(AtomicFileTest, TheNextWriteRemovesOnlyStaleTemporariesOfItsOwnFile) {
   ASSERT_TRUE(live.commit());
   EXPECT_EQ(temp.read("Zul.Ini"), "live");
   EXPECT_EQ(entriesIn(temp.path()), 1 + static_cast<int>(std::size(kept)));
+}
+
+TEST(AtomicFileTest, AWriteThroughALinkReachesItsFileAndKeepsTheLink) {
+  test::TempFolder temp;
+  temp.write("shared/ZUL.INI", "old");
+  fs::permissions(temp.at("shared/ZUL.INI"), fs::perms::owner_read | fs::perms::owner_write);
+  temp.makeFolder("suite");
+  fs::create_symlink("../shared/ZUL.INI", temp.at("suite/link1"));
+  fs::create_symlink("link1", temp.at("suite/ZUL.INI"));  // a chain of two links
+  fs::create_symlink(temp.at("shared/nuevo.ini"), temp.at("suite/dangling"));
+  EXPECT_EQ(writeTarget(temp.at("suite/ZUL.INI")), temp.at("suite/../shared/ZUL.INI"));
+  ASSERT_TRUE(writeFileAtomically(temp.at("suite/ZUL.INI"), "new"));
+  EXPECT_TRUE(fs::is_symlink(temp.at("suite/ZUL.INI")));
+  EXPECT_TRUE(fs::is_symlink(temp.at("suite/link1")));
+  EXPECT_EQ(temp.read("shared/ZUL.INI"), "new");
+  EXPECT_EQ(fs::status(temp.at("shared/ZUL.INI")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(entriesIn(temp.at("shared")), 1);
+  // A link to a file not made yet makes it.
+  ASSERT_TRUE(writeFileAtomically(temp.at("suite/dangling"), "made"));
+  EXPECT_TRUE(fs::is_symlink(temp.at("suite/dangling")));
+  EXPECT_EQ(temp.read("shared/nuevo.ini"), "made");
+}
+
+TEST(AtomicFileTest, RefusesWhatIsNoPlainFileAndReadOnlyFilesEvenForRoot) {
+  test::TempFolder temp;
+  temp.makeFolder("folder");
+  ASSERT_EQ(::mkfifo(temp.at("fifo").c_str(), 0666), 0);
+  temp.write("readonly.ini", "kept");
+  fs::permissions(temp.at("readonly.ini"), fs::perms::owner_read | fs::perms::group_read);
+  fs::create_symlink("fifo", temp.at("to-fifo"));
+  fs::create_symlink("loop", temp.at("loop"));
+  struct {
+    std::string path;
+    ReplaceRefusal refusal;
+  } cases[] = {
+      {temp.at("folder"), ReplaceRefusal::kNotAFile},
+      {temp.at("fifo"), ReplaceRefusal::kNotAFile},
+      {temp.at("to-fifo"), ReplaceRefusal::kNotAFile},
+      {temp.at("loop"), ReplaceRefusal::kNotAFile},
+      {"/dev/null", ReplaceRefusal::kNotAFile},
+      {temp.at("readonly.ini"), ReplaceRefusal::kReadOnly},
+      {temp.at("missing.ini"), ReplaceRefusal::kNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(replaceRefusal(c.path), c.refusal) << c.path;
+    if (c.refusal == ReplaceRefusal::kNone) continue;
+    AtomicFileWriter writer;
+    EXPECT_FALSE(writer.begin(c.path)) << c.path;  // and never waits on the FIFO
+  }
+  EXPECT_EQ(temp.read("readonly.ini"), "kept");
+  EXPECT_EQ(fs::status(temp.at("fifo")).type(), fs::file_type::fifo);
+  std::string bytes;
+  EXPECT_FALSE(readWholeFile(temp.at("fifo"), bytes));
+  EXPECT_EQ(entriesIn(temp.path()), 5);  // no temporary left anywhere
 }
 
 TEST(AtomicFileTest, ReadsOnlyFiles) {

@@ -44,7 +44,8 @@ bool writeAt(int fd, std::string_view bytes, off_t& offset) {
 
 // True when another open of the file holds it with writing denied.
 bool deniedToWriters(const std::string& nativePath) {
-  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO must not hold the caller until a writer comes.
+  int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   bool denied = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
@@ -121,7 +122,8 @@ bool TextFile::open(std::string_view suitePath, Access access) {
   close();
   auto native = toNativePath(suitePath);
   if (!native) return false;
-  int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  // Without blocking, so that a FIFO is refused below rather than waited on.
+  int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(native->c_str(), flags);
   if (fd < 0) return false;
   struct stat info {};

@@ -130,6 +130,22 @@ TEST_F(SettingsTest, AFailedWriteIsNotReportedAndLeavesTheOldFile) {
   EXPECT_EQ(folder.read("ZUL.INI"), before);
 }
 
+TEST_F(SettingsTest, LinkedFilesAreWrittenThroughAndReadOnlyOnesLeftAlone) {
+  folder.write("compartido/empresas.ini", "[01]\r\nPathCia=C:\\VIEJO\\\r\n");
+  std::filesystem::create_symlink("compartido/empresas.ini", folder.at("ZULempr.INI"));
+  const std::string readOnly = "[MODELOS]\r\nMdlArchivos=C:\\M\\Archivos.mdl\r\n";
+  folder.write("ZUL.INI", readOnly);
+  std::filesystem::permissions(folder.at("ZUL.INI"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+  writeFileInstallationSettings(
+      {"C:\\M\\Otro.mdl", "C:\\SYF\\", "C:\\EMP\\", "C:\\CIA\\", "C:\\CLA\\", "C:\\DLL\\"});
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.at("ZULempr.INI")));
+  EXPECT_EQ(folder.read("compartido/empresas.ini"),
+            "[01]\r\nPathCia=C:\\CIA\\\r\nPathEmpresa=C:\\EMP\\\r\n");
+  EXPECT_EQ(folder.read("ZUL.INI"), readOnly);  // whoever runs the test, root too
+}
+
 struct DefaultCase {
   const char* companyFolder;
   const char* dataFileList;
