@@ -15,15 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/qt/control_widget.h"
 #include "runtime/window.h"
 
-class QGridLayout;
-class QTabWidget;
-
 namespace tavo::rt::qt {
-
-class RowsModel;
-class RowsView;
 
 class WindowWidget : public QWidget {
  public:
@@ -54,28 +49,17 @@ class WindowWidget : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  struct Control {
-    QWidget* widget = nullptr;
-    RowsModel* rows = nullptr;
-    RowsView* view = nullptr;
-    QTabWidget* sheet = nullptr;  // a tab's sheet
-    ControlView shown;
-    bool edited = false;  // an entry the user typed into and has not left
-  };
-
   void build();
-  QWidget* makeControl(int index, QWidget* parent);
+  // Makes control `index` and, for a container, what it holds.
+  void makeControl(int index, QWidget* parent);
   void layOut(QWidget* container, int index);
-  void connectUser(int index);
-  void applyControl(int index, ControlView view, bool first);
-  void putBack(int index);
   void initialSize();
-  int pixelsOfChars(int characters) const;
 
   std::shared_ptr<WindowCore> core_;
   std::shared_ptr<std::atomic<bool>> pending_;
   std::vector<FlatControl> flat_;
-  std::vector<Control> controls_;
+  ControlContext context_;
+  std::vector<std::unique_ptr<ControlWidget>> controls_;  // by index; null for none
   QTimer refreshTimer_;
   QElapsedTimer sinceRefresh_;
   unsigned long long shownRevision_ = 0;

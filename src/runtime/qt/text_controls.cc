@@ -1,0 +1,111 @@
+// The controls that show or take a text: prompts, entries and display-only texts.
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "platform/fixed_text.h"
+#include "runtime/qt/control_widget.h"
+
+namespace tavo::rt::qt {
+
+namespace {
+
+class PromptControl : public ControlWidget {
+ public:
+  PromptControl(const ControlContext& context, int index, QWidget* parent)
+      : ControlWidget(context, index) {
+    adopt(new QLabel(qs(def_.text), parent));
+  }
+
+ protected:
+  void showOwn(const ControlView& view, const ControlView& was, bool first) override {
+    if (first || view.text != was.text) static_cast<QLabel*>(widget_)->setText(qs(view.text));
+  }
+};
+
+class EntryControl : public ControlWidget {
+ public:
+  EntryControl(const ControlContext& context, int index, QWidget* parent)
+      : ControlWidget(context, index), edit_(new QLineEdit(parent)) {
+    if (def_.width > 0) edit_->setMaxLength(def_.width);
+    if (def_.date) {
+      edit_->setFixedWidth(edit_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                           kEntryPadding);
+    } else if (def_.width <= 12) {
+      edit_->setFixedWidth(pixelsOfChars(std::max(def_.width, 2) + 1) + kEntryPadding);
+    } else {
+      edit_->setMinimumWidth(pixelsOfChars(12) + kEntryPadding);
+      edit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    adopt(edit_);
+  }
+
+  void connectUser() override {
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this](const QString& text) {
+      edited_ = true;
+      unlessRefused(context_.core->userType(index_, text.toStdString()));
+    });
+    // Enter accepts the entry even unchanged (the tree's search box searches again); leaving it
+    // accepts it only when it was typed into.
+    QObject::connect(edit_, &QLineEdit::returnPressed, edit_, [this] {
+      edited_ = false;
+      context_.core->userAccept(index_);
+    });
+    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
+      if (!edited_) return;
+      edited_ = false;
+      context_.core->userAccept(index_);
+    });
+  }
+
+ protected:
+  void showOwn(const ControlView& view, const ControlView& was, bool first) override {
+    QString value = qs(rtrim(view.value));
+    if ((first || view.value != was.value) && edit_->text() != value) {
+      edit_->setText(value);
+      edit_->setCursorPosition(0);  // a value longer than the box shows from its start
+    }
+  }
+
+ private:
+  QLineEdit* edit_;
+  bool edited_ = false;  // typed into and not left yet
+};
+
+class TextControl : public ControlWidget {
+ public:
+  TextControl(const ControlContext& context, int index, QWidget* parent)
+      : ControlWidget(context, index) {
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(pixelsOfChars(std::min(std::max(def_.width, 4), 40)));
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    adopt(label);
+  }
+
+ protected:
+  void showOwn(const ControlView& view, const ControlView& was, bool first) override {
+    if (first || view.value != was.value) {
+      static_cast<QLabel*>(widget_)->setText(qs(rtrim(view.value)));
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ControlWidget> makePrompt(const ControlContext& context, int index,
+                                          QWidget* parent) {
+  return std::make_unique<PromptControl>(context, index, parent);
+}
+
+std::unique_ptr<ControlWidget> makeEntry(const ControlContext& context, int index,
+                                         QWidget* parent) {
+  return std::make_unique<EntryControl>(context, index, parent);
+}
+
+std::unique_ptr<ControlWidget> makeText(const ControlContext& context, int index, QWidget* parent) {
+  return std::make_unique<TextControl>(context, index, parent);
+}
+
+}  // namespace tavo::rt::qt
