@@ -220,6 +220,7 @@ int runDesktop(LoadedModule& module, suite::ErrorClass& errors, suite::INIClass&
   rt::qt::QtBackend backend;
   backend.setScreenshotFolder(screenshots);
   backend.setUntitledCaption(kModuleTitle);
+  backend.rememberPlaces(true);
   rt::Runtime::setBackend(&backend);
   if (auto init = reinterpret_cast<tavo_init_fn>(module.resolve("TAVO:INIT"))) {
     init(&errors, &ini);

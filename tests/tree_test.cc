@@ -268,7 +268,7 @@ TEST(Tree, ExpandContractAndTheCaptionIndexLocateRows) {
   HostRun run = suite.run(
       "start PELUX:TREEAPP\nselect ?LIST1 5\naccept ?Button7\nshow ?LIST1\n"
       "select ?LIST1 9\naccept ?Button8\nshow ?LIST1\n"
-      "type ?LIST2 \"Calendario Anual\"\nshow ?LIST1\nshow ?LIST2\n"
+      "type ?LIST2 \"Calendario Anual\"\nshow ?LIST1\nshow ?LIST2\nshow ?LOC:FIND\n"
       "select ?LIST2 18\nshow ?LIST1\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(levels(shownTree(run, 0)), kExpanded);
@@ -279,6 +279,7 @@ TEST(Tree, ExpandContractAndTheCaptionIndexLocateRows) {
   EXPECT_EQ(levels(shownTree(run, 2)), kExpanded);
   EXPECT_EQ(shownValue(run, "?LIST1", 2), "8");
   EXPECT_EQ(shownValue(run, "?LIST2"), "7");
+  EXPECT_EQ(shownValue(run, "?LOC:FIND"), "Calendario Anual");  // the search box shows it too
   EXPECT_EQ(shownValue(run, "?LIST1", 3), "16");  // "Registro", the index's last entry
   EXPECT_EQ(run.lines("start ").size(), 1u) << run.transcript;
 }

@@ -34,16 +34,18 @@ const rt::WindowDef& treeWindow() {
       361,
       "MS Sans Serif",
       {
-          rt::sheet("?SHEET1",
-                    {rt::tab("?TAB1", "",
-                             {
-                                 rt::entry("LOC:FIND", 255).tipped("Buscar"),
-                                 rt::dropListOf("QLIST", {{"", 400}}).named("?LIST2"),
-                                 rt::check("LOC:EXACT", "Exactamente").tipped("Buscar Exactamente"),
-                                 rt::button("?BUTTON8", "Contraer Todo"),
-                                 rt::button("?BUTTON7", "&Expandir Todo"),
-                                 rt::button("?BUTTON4", "").withIcon("subir1.ico"),
-                             })}),
+          rt::sheet(
+              "?SHEET1",
+              {rt::tab(
+                  "?TAB1", "",
+                  {
+                      rt::entry("LOC:FIND", 255).tipped("Buscar"),
+                      rt::dropListOf("QLIST", {{"", 400}}).named("?LIST2"),
+                      rt::check("LOC:EXACT", "Exactamente").tipped("Buscar Exactamente"),
+                      rt::button("?BUTTON8", "Contraer Todo"),
+                      rt::button("?BUTTON7", "&Expandir Todo"),
+                      rt::button("?BUTTON4", "").withIcon("subir1.ico").tipped("Apartar el árbol"),
+                  })}),
           rt::button("?BUTTON1", "Definidos por Usuario").wideControl(),
           rt::tree("QPRC", {{"", 88}})
               .named("?LIST1")
@@ -223,7 +225,12 @@ class AssistantsTree : public frame::FramedWindow {
     auto chosen = index_.get(static_cast<std::size_t>(window().control("?LIST2").selectedRow()));
     if (chosen) {
       auto found = tree_.find([&](const QprcEntry& e) { return e.texto == chosen->texto; });
-      if (found) tree().selectRow(static_cast<int>(*found));
+      if (found) {
+        tree().selectRow(static_cast<int>(*found));
+        // As a selection in the tree does: the search box shows the caption located.
+        find_.set(rtrim(chosen->texto));
+        window().display();
+      }
     }
     if (exact_.get() == 1) {
       rt::Event launchIt;

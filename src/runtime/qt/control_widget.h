@@ -20,6 +20,8 @@ struct ControlContext {
   int charWidth = 8;  // the window font's mean character width, in pixels
   // Makes the children of control `index` inside `container` and lays them out (groups, tabs).
   std::function<void(QWidget* container, int index)> makeChildren;
+  // Enter presses a default button of the window now (so that an entry leaves Enter to it).
+  std::function<bool()> enterPressesButton;
 };
 
 class ControlWidget {

@@ -79,7 +79,10 @@ void QtBackend::windowOpened(const std::shared_ptr<WindowCore>& window) {
   }
   post([this, window, pending] {
     auto* widget = new WindowWidget(window, pending);
+    places_.place(*widget, window->procedure(),
+                  std::vector<QWidget*>(windows_.begin(), windows_.end()));
     windows_.push_back(widget);
+    widget->open();
     if (screenshots_ && widget->isVisible()) {
       picture(*widget, window->procedure());
       pictured_[widget] = widget->shownRevision();
@@ -109,6 +112,7 @@ void QtBackend::windowClosed(const std::shared_ptr<WindowCore>& window) {
     if (!widget) return;
     std::erase(windows_, widget);
     pictured_.erase(widget);
+    places_.keep(*widget, window->procedure());
     widget->hide();
     widget->deleteLater();
   });

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/backend.h"
+#include "runtime/qt/window_places.h"
 
 namespace tavo::rt::qt {
 
@@ -48,6 +49,10 @@ class QtBackend : public Backend {
   // The title of a message box whose request has no caption (Qt would show the program's name).
   // GUI thread, before any window opens.
   void setUntitledCaption(std::string caption) { untitledCaption_ = std::move(caption); }
+
+  // Remembers each window's size and place between runs (the desktop); off for scripts. GUI
+  // thread.
+  void rememberPlaces(bool on) { places_.remember(on); }
 
   // The windows shown, oldest first. GUI thread.
   const std::vector<WindowWidget*>& windows() const { return windows_; }
@@ -88,6 +93,7 @@ class QtBackend : public Backend {
   std::unordered_map<const WindowWidget*, unsigned long long> pictured_;
   std::function<void(const Notice&)> noticeShower_;
   std::string untitledCaption_;
+  WindowPlaces places_;
 };
 
 }  // namespace tavo::rt::qt

@@ -47,9 +47,12 @@ class EntryControl : public ControlWidget {
     });
     // Enter accepts the entry even unchanged (the tree's search box searches again); leaving it
     // accepts it only when it was typed into.
+    // With a default button in the window, Enter goes on to it and the entry is only left.
     QObject::connect(edit_, &QLineEdit::returnPressed, edit_, [this] {
+      bool leaveOnly = context_.enterPressesButton && context_.enterPressesButton();
+      bool accept = edited_ || !leaveOnly;
       edited_ = false;
-      context_.core->userAccept(index_);
+      if (accept) context_.core->userAccept(index_);
     });
     QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
       if (!edited_) return;

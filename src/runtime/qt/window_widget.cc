@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
+#include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
 
+#include "platform/fixed_text.h"
 #include "runtime/qt/window_layout.h"
 
 namespace tavo::rt::qt {
@@ -25,11 +27,15 @@ WindowWidget::WindowWidget(std::shared_ptr<WindowCore> core,
     }
     layOut(container, index);
   };
+  context_.enterPressesButton = [this] { return defaultButton() >= 0; };
   refreshTimer_.setSingleShot(true);
   connect(&refreshTimer_, &QTimer::timeout, this, [this] { refresh(); });
   build();
   refresh();
   initialSize();
+}
+
+void WindowWidget::open() {
   setVisible(!hidden_);
 }
 
@@ -50,8 +56,15 @@ void WindowWidget::build() {
     if (flat_[i].parent == -1) makeControl(static_cast<int>(i), this);
   }
   layOut(this, -1);
+  // Tab goes from control to control in the definition's order, whatever line each was put on.
+  QWidget* previous = nullptr;
   for (auto& control : controls_) {
-    if (control) control->connectUser();
+    if (!control) continue;
+    control->connectUser();
+    QWidget* widget = control->widget();
+    if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
+    if (previous) setTabOrder(previous, widget);
+    previous = widget;
   }
   auto alert = [this](QKeyCombination keys, Key key) {
     auto* shortcut = new QShortcut(QKeySequence(keys), this);
@@ -180,8 +193,55 @@ void WindowWidget::initialSize() {
   QSize hinted(def.width * metrics.averageCharWidth() / 4, def.height * metrics.height() / 8);
   layout()->activate();
   resize(hinted.expandedTo(minimumSizeHint()));
-  // The suite's windows open centred on the screen.
-  if (QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
+}
+
+int WindowWidget::buttonShowing(std::initializer_list<std::string_view> texts) const {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const auto& control = controls_[i];
+    if (!control || control->def().kind != ControlKind::kButton || isLookupButton(control->def()))
+      continue;
+    QWidget* button = control->widget();
+    if (!button->isVisibleTo(this) || !button->isEnabled()) continue;
+    std::string text(rtrim(withoutAccessMark(core_->control(static_cast<int>(i)).text)));
+    for (std::string_view wanted : texts) {
+      if (sameName(text, wanted)) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int WindowWidget::cancelButton() const {
+  return buttonShowing({"Cancelar", "Salir", "Cerrar"});
+}
+
+int WindowWidget::defaultButton() const {
+  return buttonShowing({"Aceptar", "Aceptar Cambios", "Seleccionar", "Verificar", "Guardar"});
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & ~(Qt::KeypadModifier)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  int pressed = -1;
+  if (event->key() == Qt::Key_Escape) {
+    pressed = cancelButton();
+  } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // A button with the focus is the one Enter presses; else the window's default.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        focused && focused->isEnabled()) {
+      focused->click();
+      event->accept();
+      return;
+    }
+    pressed = defaultButton();
+  }
+  if (pressed < 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  core_->userAccept(pressed);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/qt/control_widget.h"
@@ -31,6 +33,8 @@ class WindowWidget : public QWidget {
   ~WindowWidget() override;
 
   const std::shared_ptr<WindowCore>& core() const { return core_; }
+  // Shows the window for the first time, unless its procedure hid it; once it has its place.
+  void open();
 
   // Shows the mirror soon: now, or when the last refresh is old enough.
   void scheduleRefresh();
@@ -44,6 +48,9 @@ class WindowWidget : public QWidget {
   QWidget* controlWidget(int index) const;
 
  protected:
+  // Esc presses the window's way out ("Cancelar", "Salir", "Cerrar"), Enter its default button
+  // ("Aceptar", "Verificar", ...), as they show now.
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -54,6 +61,10 @@ class WindowWidget : public QWidget {
   void makeControl(int index, QWidget* parent);
   void layOut(QWidget* container, int index);
   void initialSize();
+  // The first visible, enabled command button showing one of `texts`; -1 when none.
+  int buttonShowing(std::initializer_list<std::string_view> texts) const;
+  int cancelButton() const;
+  int defaultButton() const;
 
   std::shared_ptr<WindowCore> core_;
   std::shared_ptr<std::atomic<bool>> pending_;
