@@ -67,6 +67,12 @@ std::optional<std::string> HostScript::setValue(const std::string& name, const s
   return std::nullopt;
 }
 
+std::optional<std::string> HostScript::value(const std::string& name) {
+  rt::Variable* variable = suite::ValueRegistry::find(name);
+  if (!variable) return std::nullopt;
+  return variable->shown();
+}
+
 rt::ScriptHost::CallResult HostScript::call(const std::string& name,
                                             const std::vector<std::string>& arguments) {
   CallResult result;

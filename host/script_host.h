@@ -15,6 +15,7 @@ class HostScript : public rt::ScriptHost {
       : module_(module), errors_(errors), ini_(ini) {}
 
   std::optional<std::string> setValue(const std::string& name, const std::string& value) override;
+  std::optional<std::string> value(const std::string& name) override;
   CallResult call(const std::string& name, const std::vector<std::string>& arguments) override;
   int start(const std::string& name, int request, std::string& error) override;
 

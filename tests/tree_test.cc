@@ -360,7 +360,8 @@ HostRun launchAndClose(const SuiteFolder& suite, const std::string& before,
   };
   HostRun first;
   for (const auto& body : variants) {
-    HostRun run = suite.run(body + "@Pelux:TreeApp close\n");
+    // A tree that stepped aside takes nothing until the host shows it again.
+    HostRun run = suite.run(body + "@Pelux:TreeApp post 99999\n@Pelux:TreeApp close\n");
     if (run.exitCode == 0) return run;
     if (first.exitCode == -1) first = run;
   }
@@ -396,7 +397,10 @@ TEST(Tree, EveryAssistantAndHelpRowStartsItsProcedureOnAThreadOfItsOwn) {
       EXPECT_EQ(run.lines(std::string("open ") + c.procedure + " ").size(), 1u) << run.transcript;
       bool hides = c.assistant && std::string(flag) == "1";
       std::vector<std::string> expected = {"notify 1 0"};
-      if (hides) expected = {"notify 1 0", "window Pelux:TreeApp hidden", "notify 2 3"};
+      if (hides) {
+        expected = {"notify 1 0", "window Pelux:TreeApp hidden", "notify 2 3",
+                    "window Pelux:TreeApp shown"};
+      }
       EXPECT_EQ(exchange(run), expected) << run.transcript;
     }
   }

@@ -61,11 +61,10 @@ enum class RunMode { kAll, kMarkedOnly };
 class DataFileTools : public frame::FramedWindow {
  public:
   DataFileTools() : FramedWindow(frame::procedureInfo("TAVO:CONVOTROS"), dataFileToolsWindow()) {
-    auto& m = module::moduleVariables();
-    window().bind("GLO:PTHTAO", m.pthTao);
-    window().bind("GLO:CLASE_M", m.claseM);
-    window().bind("GLO:PTHFILES", m.pthFiles);
-    window().bind("GLO:TREG", suite::values().gloTreg);
+    pthTao_.set(module::moduleVariables().pthTao.get());
+    window().bind("GLO:PTHTAO", pthTao_);
+    window().bind("GLO:CLASE_M", claseM_);
+    window().bind("GLO:PTHFILES", pthFiles_);
     view_.withMark([](const install::QbrEntry& e) { return e.marca == 1; },
                    [](install::QbrEntry& e, bool marked) { e.marca = marked ? 1 : 0; });
     window().bindList("QBR", view_);
@@ -78,9 +77,8 @@ class DataFileTools : public frame::FramedWindow {
   }
 
   int ask() override {
-    auto& m = module::moduleVariables();
-    m.pthFiles.set(settings::readDataFileListPath());
-    m.claseM.set("Convertir Estructura");
+    pthFiles_.set(settings::readDataFileListPath());
+    claseM_.set("Convertir Estructura");
     buildList();
     if (files_.empty()) {
       tell("Cola de archivos no creada", "Revise Archivos del Sistema", rt::Icon::kQuestion);
@@ -107,7 +105,7 @@ class DataFileTools : public frame::FramedWindow {
     } else if (is(event, "?Button3") || is(event, "?Button4")) {
       update();
       runBatch(is(event, "?Button3") ? RunMode::kMarkedOnly : RunMode::kAll);
-      suite::values().gloTreg.set(0);
+      progressBar().set(0);
       reset();
     }
     return result;
@@ -116,7 +114,7 @@ class DataFileTools : public frame::FramedWindow {
   // Whatever the response; not on the early end of a run that wrote nothing.
   void closing() override {
     registry_.reset();
-    settings::writeDataFileListPath(module::moduleVariables().pthFiles.get());
+    settings::writeDataFileListPath(pthFiles_.get());
   }
 
  private:
@@ -134,14 +132,14 @@ class DataFileTools : public frame::FramedWindow {
   }
 
   // The registry's files of the current company and application declared with the "CLARION"
-  // driver, in the registry's key order. GLO:PTHTAO counts as it stands now, for the whole list.
+  // driver, in the registry's key order, their input files in GLO:PTHTAO as the window took it.
   void buildList() {
     auto& v = suite::values();
     files_.clear();
     const std::string company = upper(rtrim(v.gloCompania.get()));
     const std::string application = upper(rtrim(v.gloAplicacion.get()));
-    const std::string inputFolder(rtrim(module::moduleVariables().pthTao.get()));
-    frame::Progress progress(window(), registry_->records());
+    const std::string inputFolder(rtrim(pthTao_.get()));
+    frame::Progress progress(window(), progressBar(), registry_->records());
     store::ArhRecord from;
     from.compania = company;
     from.aplicacion = application;
@@ -177,7 +175,7 @@ class DataFileTools : public frame::FramedWindow {
     dialog.init("Buscar Archivo");
     dialog.setMask("O_files.cla", "*.cla");
     if (auto chosen = dialog.ask(procedureName())) {
-      module::moduleVariables().pthFiles.set(*chosen);
+      pthFiles_.set(*chosen);
     }
     reset();
   }
@@ -187,9 +185,8 @@ class DataFileTools : public frame::FramedWindow {
   // no entry went in, the procedure ends at once: its closing step does not run.
   void runBatch(RunMode mode) {
     auto& v = suite::values();
-    auto& m = module::moduleVariables();
-    const std::string type = m.claseM.get();
-    const std::string source = m.pthFiles.get();
+    const std::string type = claseM_.get();
+    const std::string source = pthFiles_.get();
     const std::string batchPath = std::string(rtrim(v.gloPathdll.get())) + batchFileName(type);
     v.gloOuput.set(batchPath);
     TextFile batch;
@@ -197,7 +194,7 @@ class DataFileTools : public frame::FramedWindow {
     long long written = 0;
     bool sourceReported = false;
     const std::size_t toDo = files_.count();
-    frame::Progress progress(window(), static_cast<long long>(toDo));
+    frame::Progress progress(window(), progressBar(), static_cast<long long>(toDo));
     for (std::size_t position = 1; position <= toDo; ++position) {
       auto entry = files_.get(position);
       progress.step();
@@ -249,6 +246,11 @@ class DataFileTools : public frame::FramedWindow {
     tell(text, "", rt::Icon::kExclamation);
   }
 
+  // GLO:PTHTAO as it stood when the procedure was called: the module's, handed on by whoever
+  // started it.
+  rt::TextVariable pthTao_{60};
+  rt::TextVariable claseM_{30};    // GLO:CLASE_M
+  rt::TextVariable pthFiles_{60};  // GLO:PTHFILES: "Ofiles"
   install::FileList files_;
   rt::ListAdapter<install::QbrEntry> view_{
       files_,

@@ -13,7 +13,6 @@
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "module/exports.h"
-#include "module/module_variables.h"
 #include "platform/atomic_file.h"
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
@@ -66,11 +65,13 @@ const rt::WindowDef& iniFormWindow() {
   return def;
 }
 
-// Between the editor and the form it runs on its own thread: the entry of GLO:QTX the editor
-// fetched last (the form's current entry, and its whole line), and whether the form added or
-// removed a line, which moves the comments the editor keeps.
+// Between the editor and the form it runs on its own thread: the editor's GLO:PTHFILES, which the
+// form shows; the entry of GLO:QTX the editor fetched last (the form's current entry, and its
+// whole line); and whether the form added or removed a line, which moves the comments the editor
+// keeps.
 struct FormStep {
   enum class Did { kNothing, kAppended, kRemoved };
+  std::string path;
   std::size_t current = 0;  // from 1; 0 for none
   std::string fetched;
   Did did = Did::kNothing;
@@ -103,8 +104,7 @@ void say(std::string text, std::string caption, rt::Icon icon, const std::string
 class IniBrowse : public frame::FramedWindow {
  public:
   IniBrowse() : FramedWindow(frame::procedureInfo("TAVO:BRWINI"), iniBrowseWindow()) {
-    window().bind("GLO:PTHFILES", module::moduleVariables().pthFiles);
-    window().bind("GLO:TREG", suite::values().gloTreg);
+    window().bind("GLO:PTHFILES", pthFiles_);
     window().bindList("GLO:QTX", lines_);
   }
 
@@ -115,7 +115,7 @@ class IniBrowse : public frame::FramedWindow {
   }
 
   int ask() override {
-    module::moduleVariables().pthFiles.set(settings::defaultInstallationIniPath());
+    pthFiles_.set(settings::defaultInstallationIniPath());
     load();
     return suite::WindowManager::ask();
   }
@@ -164,7 +164,7 @@ class IniBrowse : public frame::FramedWindow {
     dialog.setMask("Zul.Ini", "*.ini");
     auto chosen = dialog.ask(procedureName());
     if (!chosen) return;
-    module::moduleVariables().pthFiles.set(*chosen);
+    pthFiles_.set(*chosen);
     reset();
     load();
     reset();
@@ -172,19 +172,19 @@ class IniBrowse : public frame::FramedWindow {
 
   // Reads the file GLO:PTHFILES names into the list, its comments aside; a file that cannot be
   // opened gives an empty list. The file is the one "Aceptar Cambios" writes, whatever becomes
-  // of GLO:PTHFILES and GLO:OUPUT meanwhile.
+  // of GLO:PTHFILES and of the suite's GLO:OUPUT meanwhile.
   void load() {
     auto& v = suite::values();
     v.gloQtx.clear();
     comments_.clear();
-    loadedPath_ = rtrim(module::moduleVariables().pthFiles.get());
+    loadedPath_ = rtrim(pthFiles_.get());
     v.gloOuput.set(loadedPath_);
     TextFile file;
     bool opened = file.open(loadedPath_);
     // The file is written back in the encoding it came in, so that nothing of it is lost.
     loadedEncoding_ = opened ? file.encoding() : Encoding::kWindows1252;
     loadedWithByteOrderMark_ = opened && file.byteOrderMark();
-    frame::Progress progress(window(), opened ? file.size() / 260 : 0);
+    frame::Progress progress(window(), progressBar(), opened ? file.size() / 260 : 0);
     std::optional<std::string> last;
     for (std::string line; opened && file.readLine(line);) {
       progress.step();
@@ -227,7 +227,7 @@ class IniBrowse : public frame::FramedWindow {
     const std::vector<std::string> lines = comments_.join(editable);
     TextFile file;
     file.create(loadedPath_, loadedEncoding_, loadedWithByteOrderMark_);
-    frame::Progress progress(window(), static_cast<long long>(lines.size()));
+    frame::Progress progress(window(), progressBar(), static_cast<long long>(lines.size()));
     for (const auto& line : lines) {
       progress.step();
       file.writeLine(line);
@@ -250,6 +250,7 @@ class IniBrowse : public frame::FramedWindow {
 
   void runForm(int request) {
     FormStep& step = formStep();
+    step.path = pthFiles_.get();
     step.did = FormStep::Did::kNothing;
     suite::globalRequest() = request;
     TAVO_FRMINI();
@@ -257,6 +258,7 @@ class IniBrowse : public frame::FramedWindow {
     if (step.did == FormStep::Did::kAppended) comments_.appended();
   }
 
+  rt::TextVariable pthFiles_{60};  // GLO:PTHFILES: the file, stored in no key
   LineView lines_;
   IniComments comments_;
   std::string loadedPath_;
@@ -269,7 +271,8 @@ class IniBrowse : public frame::FramedWindow {
 class IniForm : public frame::FramedWindow {
  public:
   IniForm() : FramedWindow(frame::procedureInfo("TAVO:FRMINI"), iniFormWindow()) {
-    window().bind("GLO:PTHFILES", module::moduleVariables().pthFiles);
+    path_.set(formStep().path);
+    window().bind("GLO:PTHFILES", path_);
     window().bind("QTX:LINE", suite::values().qtxLine);
   }
 
@@ -315,6 +318,9 @@ class IniForm : public frame::FramedWindow {
     postClose();
     return result;
   }
+
+ private:
+  rt::TextVariable path_{60};  // the editor's GLO:PTHFILES
 };
 
 }  // namespace

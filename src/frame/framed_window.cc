@@ -11,7 +11,9 @@ namespace tavo::frame {
 FramedWindow::FramedWindow(const ProcedureInfo& info, const rt::WindowDef& def)
     : detail::WindowHolder(def, info.procedureName),
       suite::WindowManager(windowObject),
-      info_(info) {}
+      info_(info) {
+  windowObject.bind("GLO:TREG", progressBar_);
+}
 
 int FramedWindow::init() {
   auto& v = suite::values();
@@ -114,6 +116,11 @@ int FramedWindow::kill() {
 
 void FramedWindow::cancelWith(const char* control) {
   setCancelControl(window_.control(control).index());
+}
+
+void FramedWindow::showProgress(long long percent) {
+  progressBar_.set(percent);
+  window_.display();
 }
 
 }  // namespace tavo::frame

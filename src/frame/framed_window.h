@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/procedures.h"
+#include "frame/progress.h"
 #include "runtime/window.h"
 #include "suite/window_helpers.h"
 #include "suite/window_manager.h"
@@ -59,11 +60,17 @@ class FramedWindow : private detail::WindowHolder, public suite::WindowManager {
   // Registers the control as the window's cancel control.
   void cancelWith(const char* control);
 
+  // The window's own progress bar, bound to its GLO:TREG control.
+  ProgressBar& progressBar() { return progressBar_; }
+  // Moves the bar and redisplays.
+  void showProgress(long long percent);
+
  private:
   void applyControlSecurity();
   void askSecurityDefinition();
 
   const ProcedureInfo& info_;
+  ProgressBar progressBar_;
   suite::ToolbarClass toolbar_;
   std::vector<std::string> zulQueueCtl_;
   std::vector<std::pair<std::string, std::string>> zulQueueCmp_;

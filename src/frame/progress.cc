@@ -11,7 +11,13 @@ int progressPercent(long long done, long long total) {
   return static_cast<int>(std::clamp<long long>(done * 100 / total, 0, 100));
 }
 
-Progress::Progress(rt::Window& window, long long toDo) : window_(window), toDo_(toDo) {
+void ProgressBar::set(long long percent) {
+  value_ = percent;
+  suite::values().gloTreg.set(percent);
+}
+
+Progress::Progress(rt::Window& window, ProgressBar& bar, long long toDo)
+    : window_(window), bar_(bar), toDo_(toDo) {
   show(0);
 }
 
@@ -29,7 +35,7 @@ void Progress::finish() {
 void Progress::show(long long value) {
   if (value == shown_) return;
   shown_ = value;
-  suite::values().gloTreg.set(value);
+  bar_.set(value);
   window_.display();
 }
 

@@ -3,11 +3,32 @@
 // past an estimate.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "runtime/variable.h"
 #include "runtime/window.h"
 
 namespace tavo::frame {
 
 int progressPercent(long long done, long long total);
+
+// A window's own progress bar, bound to its GLO:TREG control: 0 when the window opens, whatever
+// another window's process left, and moved only by this window's processes. Every value it takes
+// also goes to the suite's shared GLO:TREG, which holds the progress of whichever process moved
+// last, as the rest of the suite reads it.
+class ProgressBar : public rt::Variable {
+ public:
+  long long get() const { return value_; }
+  void set(long long percent);
+
+  std::string shown() const override { return std::to_string(value_); }
+  // Nobody types into a bar.
+  void take(std::string_view) override {}
+
+ private:
+  long long value_ = 0;
+};
 
 // The bar of a process that works through a number of items. The window is redisplayed only when
 // the bar moves, so that a process that steps through thousands of lines is not slowed by
@@ -15,7 +36,7 @@ int progressPercent(long long done, long long total);
 class Progress {
  public:
   // Sets the bar to 0.
-  Progress(rt::Window& window, long long toDo);
+  Progress(rt::Window& window, ProgressBar& bar, long long toDo);
   // One more item done.
   void step();
   // The bar back to 0, redisplayed.
@@ -25,6 +46,7 @@ class Progress {
   void show(long long value);
 
   rt::Window& window_;
+  ProgressBar& bar_;
   long long toDo_;
   long long done_ = 0;
   long long shown_ = -1;

@@ -11,7 +11,6 @@
 #include "install/model_reader.h"
 #include "install/unzip_batch.h"
 #include "module/exports.h"
-#include "module/module_variables.h"
 #include "platform/fixed_text.h"
 #include "platform/launcher.h"
 #include "platform/text_file.h"
@@ -66,17 +65,14 @@ class ApplicationInstallation : public frame::FramedWindow {
  public:
   ApplicationInstallation()
       : FramedWindow(frame::procedureInfo("TAVO:INSTAPL"), applicationInstallationWindow()) {
-    auto& m = module::moduleVariables();
-    auto& s = suite::values();
-    window().bind("GLO:TIPOAPL", m.tipoApl);
-    window().bind("GLO:MODELOTPWI", m.modeloTpwi);
-    window().bind("GLO:PATHEMP", m.pathEmp);
-    window().bind("GLO:PATHCIA", m.pathCia);
+    window().bind("GLO:TIPOAPL", tipoApl_);
+    window().bind("GLO:MODELOTPWI", modeloTpwi_);
+    window().bind("GLO:PATHEMP", pathEmp_);
+    window().bind("GLO:PATHCIA", pathCia_);
     window().bind("LOC:PATHDLL", pathDll_);
-    window().bind("GLO:PATHSYF", m.pathSyf);
-    window().bind("GLO:PATHCLARION", m.pathClarion);
+    window().bind("GLO:PATHSYF", pathSyf_);
+    window().bind("GLO:PATHCLARION", pathClarion_);
     window().bind("LOC:PATHDATOS", pathDatos_);
-    window().bind("GLO:TREG", s.gloTreg);
     window().bindList("QBR", view_);
   }
 
@@ -84,19 +80,18 @@ class ApplicationInstallation : public frame::FramedWindow {
   void beforeOpen() override { cancelWith("?Close"); }
 
   int ask() override {
-    auto& m = module::moduleVariables();
     auto& s = suite::values();
     controls_.noteSecurityHidden();
     files_.clear();
-    m.tipoApl.set("Reinstalacion");
+    tipoApl_.set("Reinstalacion");
     pathDll_.set(s.gloPathdll.get());
     settings::ApplicationInstallationSettings stored =
         settings::readApplicationInstallationSettings();
-    m.modeloTpwi.set(stored.model);
-    m.pathCia.set(stored.generalFolder);
-    m.pathSyf.set(stored.systemFolder);
-    m.pathEmp.set(stored.zipFolder);
-    m.pathClarion.set(stored.clarionFolder);
+    modeloTpwi_.set(stored.model);
+    pathCia_.set(stored.generalFolder);
+    pathSyf_.set(stored.systemFolder);
+    pathEmp_.set(stored.zipFolder);
+    pathClarion_.set(stored.clarionFolder);
     pathDatos_.set(s.gloPath.get());
     applyLayout();
     return suite::WindowManager::ask();
@@ -134,23 +129,16 @@ class ApplicationInstallation : public frame::FramedWindow {
     controls_.show("?Button4", true);
   }
 
-  void showProgress(int percent) {
-    suite::values().gloTreg.set(percent);
-    window().display();
-  }
-
   void writeSettings() {
-    auto& m = module::moduleVariables();
-    settings::writeApplicationInstallationSettings({m.modeloTpwi.get(), m.pathCia.get(),
-                                                    m.pathSyf.get(), m.pathEmp.get(),
-                                                    m.pathClarion.get()});
+    settings::writeApplicationInstallationSettings(
+        {modeloTpwi_.get(), pathCia_.get(), pathSyf_.get(), pathEmp_.get(), pathClarion_.get()});
   }
 
   void lookUpModel() {
     update();
     // A cancelled dialog leaves the model as it was.
     if (auto chosen = askModelPath(procedureName())) {
-      module::moduleVariables().modeloTpwi.set(*chosen);
+      modeloTpwi_.set(*chosen);
     }
     applyLayout();
     reset();
@@ -160,19 +148,18 @@ class ApplicationInstallation : public frame::FramedWindow {
   // interpreter would read as its own gets past it: a zip source folder holding such a character
   // stops the step, and an entry holding one is refused by name.
   void verify() {
-    auto& m = module::moduleVariables();
     update();
-    if (auto refusal = zipFolderRefusal(m.pathEmp.get())) {
+    if (auto refusal = zipFolderRefusal(pathEmp_.get())) {
       files_.clear();
       tell(procedureName(), *refusal, rt::Icon::kExclamation);
       return;
     }
-    ApplicationModelFolders folders{m.pathCia.get(), pathDll_.get(), m.pathSyf.get(),
-                                    m.pathClarion.get(), pathDatos_.get()};
-    readApplicationModel(out_, m.modeloTpwi.get(), m.tipoApl.get(), folders, files_,
+    ApplicationModelFolders folders{pathCia_.get(), pathDll_.get(), pathSyf_.get(),
+                                    pathClarion_.get(), pathDatos_.get()};
+    readApplicationModel(out_, modeloTpwi_.get(), tipoApl_.get(), folders, files_,
                          [this](int percent) { showProgress(percent); });
     for (const QbrEntry& entry : files_.snapshot()) {
-      auto refusal = entryRefusal(entry, m.pathEmp.get());
+      auto refusal = entryRefusal(entry, pathEmp_.get());
       if (!refusal) continue;
       if (auto at = files_.find([&](const QbrEntry& e) { return e.archivo == entry.archivo; })) {
         files_.remove(*at);
@@ -180,7 +167,7 @@ class ApplicationInstallation : public frame::FramedWindow {
       tell(procedureName(), *refusal, rt::Icon::kExclamation);
     }
     if (files_.empty()) {
-      tell(procedureName(), "Revise ubicacion del Modelo " + std::string(rtrim(m.modeloTpwi.get())),
+      tell(procedureName(), "Revise ubicacion del Modelo " + std::string(rtrim(modeloTpwi_.get())),
            rt::Icon::kInformation);
       return;
     }
@@ -193,16 +180,15 @@ class ApplicationInstallation : public frame::FramedWindow {
   // entry in list order, started without waiting for it. Attached and started by the same full
   // path, however long the folder.
   void install() {
-    auto& m = module::moduleVariables();
-    if (m.modeloTpwi.blank()) {
+    if (modeloTpwi_.blank()) {
       tell(procedureName(), "Debe indicar modelo", rt::Icon::kInformation);
       window().control("?GLO:MODELOTPWI").focus();
       return;
     }
     controls_.disableAll();
-    std::string batchPath = std::string(rtrim(m.pathCia.get())) + "unzip.bat";
+    std::string batchPath = std::string(rtrim(pathCia_.get())) + "unzip.bat";
     suite::values().gloOuput.set(batchPath);
-    std::string zipFolder = m.pathEmp.get();
+    std::string zipFolder = pathEmp_.get();
     // The folder may have been changed since the verify step; then no command is written.
     if (auto refusal = zipFolderRefusal(zipFolder)) {
       tell(procedureName(), *refusal, rt::Icon::kExclamation);
@@ -237,6 +223,12 @@ class ApplicationInstallation : public frame::FramedWindow {
     reset();
   }
 
+  rt::TextVariable tipoApl_{15};      // GLO:TIPOAPL
+  rt::TextVariable modeloTpwi_{60};   // GLO:MODELOTPWI: "MdlInst"
+  rt::TextVariable pathCia_{60};      // GLO:PATHCIA: "PathCia" of "INSTALAAPL"
+  rt::TextVariable pathSyf_{60};      // GLO:PATHSYF: "PathModelos"
+  rt::TextVariable pathEmp_{60};      // GLO:PATHEMP: "PathZip"
+  rt::TextVariable pathClarion_{60};  // GLO:PATHCLARION: "PathCw20"
   rt::TextVariable pathDll_{60};
   rt::TextVariable pathDatos_{60};
   FileList files_;

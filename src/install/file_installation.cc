@@ -10,7 +10,6 @@
 #include "install/file_list.h"
 #include "install/model_reader.h"
 #include "module/exports.h"
-#include "module/module_variables.h"
 #include "module/vervrf.h"
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
@@ -75,16 +74,13 @@ class FileInstallation : public frame::FramedWindow {
  public:
   FileInstallation()
       : FramedWindow(frame::procedureInfo("TAVO:INSTARH"), fileInstallationWindow()) {
-    auto& m = module::moduleVariables();
-    auto& s = suite::values();
-    window().bind("GLO:TIPOARH", m.tipoArh);
-    window().bind("GLO:MODELOTPWI", m.modeloTpwi);
-    window().bind("GLO:PATHCIA", m.pathCia);
+    window().bind("GLO:TIPOARH", tipoArh_);
+    window().bind("GLO:MODELOTPWI", modeloTpwi_);
+    window().bind("GLO:PATHCIA", pathCia_);
     window().bind("LOC:PATHDLL", pathDll_);
-    window().bind("GLO:PATHSYF", m.pathSyf);
-    window().bind("GLO:PATHEMP", m.pathEmp);
+    window().bind("GLO:PATHSYF", pathSyf_);
+    window().bind("GLO:PATHEMP", pathEmp_);
     window().bind("LOC:PATHCLARION", pathClarion_);
-    window().bind("GLO:TREG", s.gloTreg);
     window().bindList("QBR", view_);
   }
 
@@ -92,15 +88,14 @@ class FileInstallation : public frame::FramedWindow {
   void beforeOpen() override { cancelWith("?Close"); }
 
   int ask() override {
-    auto& m = module::moduleVariables();
     controls_.noteSecurityHidden();
     files_.clear();
-    m.tipoArh.set("Automatica");
+    tipoArh_.set("Automatica");
     settings::FileInstallationSettings stored = settings::readFileInstallationSettings();
-    m.modeloTpwi.set(stored.model);
-    m.pathSyf.set(stored.systemFolder);
-    m.pathEmp.set(stored.companyFolder);
-    m.pathCia.set(stored.generalFolder);
+    modeloTpwi_.set(stored.model);
+    pathSyf_.set(stored.systemFolder);
+    pathEmp_.set(stored.companyFolder);
+    pathCia_.set(stored.generalFolder);
     pathClarion_.set(stored.clarionFolder);
     pathDll_.set(stored.libraryFolder);
     applyLayout();
@@ -121,7 +116,7 @@ class FileInstallation : public frame::FramedWindow {
     } else if (is(event, "?Button4")) {
       verify();
     } else if (is(event, "?Button3")) {
-      if (sameName(module::moduleVariables().tipoArh.get(), "Manual")) {
+      if (sameName(tipoArh_.get(), "Manual")) {
         suite::TUSBE_BRWARH();
       } else {
         install();
@@ -142,7 +137,7 @@ class FileInstallation : public frame::FramedWindow {
 
   // Any type but "Manual" is laid out for the automatic installation.
   void applyLayout() {
-    bool automatic = !sameName(module::moduleVariables().tipoArh.get(), "Manual");
+    bool automatic = !sameName(tipoArh_.get(), "Manual");
     controls_.show("?Button4", automatic);
     controls_.show("?Button3", !automatic);
     for (std::string_view control : {"?GLO:MODELOTPWI:Prompt", "?GLO:MODELOTPWI", "?LookupFile",
@@ -151,20 +146,13 @@ class FileInstallation : public frame::FramedWindow {
     }
   }
 
-  void showProgress(int percent) {
-    suite::values().gloTreg.set(percent);
-    window().display();
-  }
-
-  std::string modelPath() const {
-    return std::string(rtrim(module::moduleVariables().modeloTpwi.get()));
-  }
+  std::string modelPath() const { return std::string(rtrim(modeloTpwi_.get())); }
 
   void lookUpModel() {
     update();
     // A cancelled dialog leaves the model as it was.
     if (auto chosen = askModelPath(procedureName())) {
-      module::moduleVariables().modeloTpwi.set(*chosen);
+      modeloTpwi_.set(*chosen);
     }
     applyLayout();
     reset();
@@ -173,14 +161,13 @@ class FileInstallation : public frame::FramedWindow {
   // The verify step: the model's files, then the registered files of the current company and
   // application that the model does not name and that lie elsewhere than their default folder.
   void verify() {
-    auto& m = module::moduleVariables();
     update();
     controls_.show("?Button3", true);
     controls_.show("?Button4", false);
-    FileModelFolders folders{m.pathCia.get(), pathDll_.get(), m.pathSyf.get(), m.pathEmp.get(),
+    FileModelFolders folders{pathCia_.get(), pathDll_.get(), pathSyf_.get(), pathEmp_.get(),
                              pathClarion_.get()};
     std::size_t linesRead =
-        readFileModel(out_, m.modeloTpwi.get(), folders, module::usesClarionDriver, files_,
+        readFileModel(out_, modeloTpwi_.get(), folders, module::usesClarionDriver, files_,
                       [this](int percent) { showProgress(percent); });
     if (linesRead == 0) {
       tell(procedureName(), "Revise ubicacion del Modelo " + modelPath(), rt::Icon::kInformation);
@@ -209,7 +196,7 @@ class FileInstallation : public frame::FramedWindow {
     auto& v = suite::values();
     std::string company(rtrim(v.gloCompania.get()));
     std::string application(rtrim(v.gloAplicacion.get()));
-    std::string general(rtrim(module::moduleVariables().pathCia.get()));
+    std::string general(rtrim(pathCia_.get()));
     std::string clarion(rtrim(pathClarion_.get()));
     showProgress(0);
     store::File<store::ArhRecord> arh;
@@ -240,8 +227,7 @@ class FileInstallation : public frame::FramedWindow {
 
   // The install step: every listed location into the registry, then the suite reloads it.
   void install() {
-    auto& m = module::moduleVariables();
-    if (m.modeloTpwi.blank()) {
+    if (modeloTpwi_.blank()) {
       tell(procedureName(), "Debe indicar modelo", rt::Icon::kInformation);
       window().control("?GLO:MODELOTPWI").focus();
       return;
@@ -259,10 +245,10 @@ class FileInstallation : public frame::FramedWindow {
     files_.clear();
     showProgress(0);
     controls_.restoreEnabled();
-    settings::writeFileInstallationSettings({m.modeloTpwi.get(), m.pathSyf.get(), m.pathEmp.get(),
-                                             m.pathCia.get(), pathClarion_.get(), pathDll_.get()});
+    settings::writeFileInstallationSettings({modeloTpwi_.get(), pathSyf_.get(), pathEmp_.get(),
+                                             pathCia_.get(), pathClarion_.get(), pathDll_.get()});
     files_.clear();
-    m.tipoArh.set("Manual");
+    tipoArh_.set("Manual");
     applyLayout();
     reset();
   }
@@ -304,6 +290,11 @@ class FileInstallation : public frame::FramedWindow {
     return 0;
   }
 
+  rt::TextVariable tipoArh_{15};     // GLO:TIPOARH
+  rt::TextVariable modeloTpwi_{60};  // GLO:MODELOTPWI: "MdlArchivos"
+  rt::TextVariable pathCia_{60};     // GLO:PATHCIA: the company's "PathCia"
+  rt::TextVariable pathSyf_{60};     // GLO:PATHSYF: "PathModelos"
+  rt::TextVariable pathEmp_{60};     // GLO:PATHEMP: the company's "PathEmpresa"
   rt::TextVariable pathDll_{60};
   rt::TextVariable pathClarion_{60};
   FileList files_;

@@ -72,7 +72,6 @@ class CalendarGeneration : public frame::FramedWindow {
     window().bind("LOC:GENPRDCNT", genPrdCnt_);
     window().bind("LOC:GENCLDAUT", genCldAut_);
     window().bind("LOC:DSCPRDGEN", dscPrdGen_);
-    window().bind("GLO:TREG", suite::values().gloTreg);
   }
 
  protected:
@@ -82,7 +81,7 @@ class CalendarGeneration : public frame::FramedWindow {
     fchFnlGen_.set(*Date::fromDayMonthYear(31, 12, year));
     calendario_.set(1);
     tpper_.set(1);
-    suite::values().gloTreg.set(0);
+    progressBar().set(0);
     dscPrdGen_.set("");
     window().display();
     return suite::WindowManager::ask();
@@ -155,8 +154,7 @@ class CalendarGeneration : public frame::FramedWindow {
   // calendar already holds is refused by it, reported through its file manager, and the
   // generation goes on.
   void generate() {
-    auto& treg = suite::values().gloTreg;
-    treg.set(0);
+    progressBar().set(0);
     CalendarOptions options;
     options.julian = calendario_.get() == 1;
     options.numericMonths = tpper_.get() == 1;
@@ -179,7 +177,7 @@ class CalendarGeneration : public frame::FramedWindow {
       c.fch_final = p.fchFinal;
       c.descripcion = p.descripcion;
       ++count;
-      treg.set(frame::progressPercent(count, total));
+      progressBar().set(frame::progressPercent(count, total));
       dscPrdGen_.set(c.descripcion);
       window().display();
       if (cerrado_.get() == 1) c.cerrado.assign(1, '1');

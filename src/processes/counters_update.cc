@@ -7,7 +7,6 @@
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "module/exports.h"
-#include "module/module_variables.h"
 #include "platform/fixed_text.h"
 #include "store/file.h"
 #include "store/records.h"
@@ -53,8 +52,7 @@ const rt::WindowDef& countersUpdateWindow() {
 class CountersUpdate : public frame::FramedWindow {
  public:
   CountersUpdate() : FramedWindow(frame::procedureInfo("TAVO:GENCNS"), countersUpdateWindow()) {
-    window().bind("GLO:DESPROC", module::moduleVariables().desProc);
-    window().bind("GLO:TREG", suite::values().gloTreg);
+    window().bind("GLO:DESPROC", desProc_);
   }
 
  protected:
@@ -83,12 +81,10 @@ class CountersUpdate : public frame::FramedWindow {
   // Reads the current company's movements in key order, with progress over the whole file; the
   // greatest consecutive number among them, or nothing when none carries one.
   std::optional<std::int64_t> scan() {
-    auto& treg = suite::values().gloTreg;
-    auto& desProc = module::moduleVariables().desProc;
     const std::string company = suite::values().gloCiausr.get();
     store::File<store::MchRecord> mch;
     long long count = 0;
-    treg.set(0);
+    progressBar().set(0);
     const long long total = mch.records();
     store::MchRecord movement;
     movement.compania = company;
@@ -96,9 +92,9 @@ class CountersUpdate : public frame::FramedWindow {
     mch.set(movement);
     std::optional<std::int64_t> greatest;
     while (mch.next(movement) && movement.compania == company) {
-      desProc.set("Moviminento Contable........");
+      desProc_.set("Moviminento Contable........");
       ++count;
-      treg.set(frame::progressPercent(count, total));
+      progressBar().set(frame::progressPercent(count, total));
       window().display();
       auto number = consecutiveNumber(movement.consecutivo);
       if (number && (!greatest || *number > *greatest)) greatest = number;
@@ -139,6 +135,8 @@ class CountersUpdate : public frame::FramedWindow {
     }
     return counter.consecutivo;
   }
+
+  rt::TextVariable desProc_{70};  // GLO:DESPROC
 };
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "frame/progress.h"
 #include "module/exports.h"
 #include "module/module_objects.h"
-#include "module/module_variables.h"
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
@@ -88,22 +87,19 @@ std::string counted(long long n, const char* one, const char* many) {
 class InitialImport : public frame::FramedWindow {
  public:
   InitialImport() : FramedWindow(frame::procedureInfo("TAVO:IMPINI"), initialImportWindow()) {
-    auto& m = module::moduleVariables();
-    auto& s = suite::values();
-    window().bind("GLO:ARHIMP", m.arhImp);
-    window().bind("GLO:OUPUT", s.gloOuput);
+    window().bind("GLO:ARHIMP", arhImp_);
+    window().bind("GLO:OUPUT", ouput_);
     window().bind("LOC:BORRA", borra_);
     window().bind("LOC:PROCOMPARTE", procomparte_);
     window().bind("LOC:VERIFICAR", verificar_);
-    window().bind("GLO:DESPROC", m.desProc);
-    window().bind("GLO:TREG", s.gloTreg);
+    window().bind("GLO:DESPROC", desProc_);
   }
 
  protected:
   void beforeOpen() override { cancelWith("?Close"); }
 
   int ask() override {
-    module::moduleVariables().arhImp.set("Cuentas");
+    arhImp_.set("Cuentas");
     applyDefaultFile();
     return suite::WindowManager::ask();
   }
@@ -114,7 +110,7 @@ class InitialImport : public frame::FramedWindow {
     if (imported_ && event.control != window().control("?Close").index()) {
       return suite::kLevelBenign;
     }
-    if (event.control == accept && suite::values().gloOuput.blank()) {
+    if (event.control == accept && ouput_.blank()) {
       tell("Indique nombre del Archivo", rt::Icon::kInformation);
       window().control("?GLO:OUPUT").focus();
       return suite::kLevelNotify;
@@ -141,10 +137,10 @@ class InitialImport : public frame::FramedWindow {
   }
 
   void applyDefaultFile() {
-    std::string kind = module::moduleVariables().arhImp.get();
+    std::string kind = arhImp_.get();
     for (const auto& d : kDefaultFiles) {
       if (sameName(rtrim(kind), d.kind)) {
-        suite::values().gloOuput.set(d.file);
+        ouput_.set(d.file);
         break;
       }
     }
@@ -157,12 +153,12 @@ class InitialImport : public frame::FramedWindow {
     dialog.init("Buscar Archivos");
     dialog.setMask("Archivos TXT", "*.txt");
     dialog.addMask("Todos", "*.*");
-    if (auto chosen = dialog.ask(procedureName())) suite::values().gloOuput.set(*chosen);
+    if (auto chosen = dialog.ask(procedureName())) ouput_.set(*chosen);
     window().display();
   }
 
   void importChosenKind() {
-    std::string kind(rtrim(module::moduleVariables().arhImp.get()));
+    std::string kind(rtrim(arhImp_.get()));
     if (!sameName(kind, kEmployeeKind)) {
       tell("No hay importación de " + kind + ": solo se importan " + kEmployeeKind +
                " (empleados); no se grabó nada",
@@ -170,7 +166,8 @@ class InitialImport : public frame::FramedWindow {
       window().control("?GLO:ARHIMP").focus();
       return;
     }
-    std::string file(rtrim(suite::values().gloOuput.get()));
+    std::string file(rtrim(ouput_.get()));
+    suite::values().gloOuput.set(file);
     if (importEmployees(file, verificar_.get() == 1) == Outcome::kStayOpen) return;
     imported_ = true;
     postClose();
@@ -203,12 +200,10 @@ class InitialImport : public frame::FramedWindow {
             RefusedLines(refusedLinesPath(fileName), employees().byteOrderMark())};
     stageEmployees(staging, emptying, run);
     employees().close();
-    auto& treg = suite::values().gloTreg;
 
     if (run.cancelled) {
       run.abandon();
-      treg.set(0);
-      window().display();
+      showProgress(0);
       tell(dryRun ? "Verificación cancelada: no se grabó nada"
                   : "Importación cancelada: el archivo de Empleados quedó como estaba",
            rt::Icon::kInformation);
@@ -227,8 +222,7 @@ class InitialImport : public frame::FramedWindow {
         return Outcome::kClose;
       }
     }
-    treg.set(0);
-    window().display();
+    showProgress(0);
     reportEnd(run, dryRun);
     if (!dryRun) return Outcome::kClose;
     for (std::size_t i = 0; i < std::size(kImportChoices); ++i) {
@@ -270,8 +264,6 @@ class InitialImport : public frame::FramedWindow {
   // file, or in the master when it is not emptied first), showing the progress, and in shared
   // mode taking the window's events between lines.
   void stageEmployees(store::StagingTable& staging, bool emptying, Run& run) {
-    auto& treg = suite::values().gloTreg;
-    auto& desProc = module::moduleVariables().desProc;
     const long long total = employees().size() / static_cast<long long>(kEmployeeLineWidth);
     const bool shared = procomparte_.get() == 1;
     // In shared mode the thread takes the window's events between lines, so while it works it
@@ -279,7 +271,7 @@ class InitialImport : public frame::FramedWindow {
     // takes it for idle while it acts on it.
     std::optional<IdleScope> responsive;
     if (shared) responsive.emplace(true);
-    treg.set(0);
+    progressBar().set(0);
     store::File<store::EmpRecord> master;
     store::EmpRecord code;
     const std::size_t codeColumn = master.table().key.front();  // EMS:EMPLEADO
@@ -287,8 +279,8 @@ class InitialImport : public frame::FramedWindow {
     while (const EmployeeLine* line = reader.next()) {
       ++run.lines;
       // Lines shorter than the estimate's 559 bytes would carry the count past 100: a full bar.
-      treg.set(frame::progressPercent(run.lines, total));
-      desProc.set(line->progress);
+      progressBar().set(frame::progressPercent(run.lines, total));
+      desProc_.set(line->progress);
       if (shared && rt::queuedEvents() > 0) {
         responsive.reset();
         if (cancelRequested()) {
@@ -372,12 +364,14 @@ class InitialImport : public frame::FramedWindow {
   // The employee master could not take the import: nothing of it was stored.
   void failedToStore(const char* operation, const std::string& error) {
     suite::fileManager("EMP").throwError(operation, error);
-    suite::values().gloTreg.set(0);
-    window().display();
+    showProgress(0);
     tell("No se pudo grabar el archivo de Empleados: no se importó ningún empleado",
          rt::Icon::kExclamation);
   }
 
+  rt::TextVariable arhImp_{30};   // GLO:ARHIMP
+  rt::TextVariable ouput_{255};   // the file to import, shown as GLO:OUPUT
+  rt::TextVariable desProc_{70};  // GLO:DESPROC
   rt::ByteVariable borra_;
   rt::ByteVariable procomparte_;
   rt::ByteVariable verificar_;

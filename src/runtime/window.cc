@@ -173,6 +173,7 @@ void WindowCore::leaveTypedEntries(int except) {
 
 Refusal WindowCore::checkTakes(int control) const {
   if (closed_) return Refusal::kClosed;
+  if (hidden_) return Refusal::kHidden;
   if (control < 0 || static_cast<std::size_t>(control) >= views_.size()) {
     return Refusal::kNotForThisControl;
   }
@@ -332,6 +333,7 @@ Refusal WindowCore::userExpand(int control, int row, bool expanded) {
 Refusal WindowCore::userKey(Key key) {
   std::lock_guard lock(mutex_);
   if (closed_) return Refusal::kClosed;
+  if (hidden_) return Refusal::kHidden;
   if (!alerted_.count(key)) return Refusal::kNotAlerted;
   leaveTypedEntries(-1);
   Event e;
@@ -344,6 +346,7 @@ Refusal WindowCore::userKey(Key key) {
 Refusal WindowCore::userClose() {
   std::lock_guard lock(mutex_);
   if (closed_) return Refusal::kClosed;
+  if (hidden_) return Refusal::kHidden;
   leaveTypedEntries(-1);
   Event e;
   e.kind = EventKind::kCloseWindow;

@@ -92,9 +92,10 @@ class WindowCore {
   // ("Verificar", "Aceptar Cambios", ignoring case and the access-key mark).
   std::optional<int> find(std::string_view nameOrText) const;
 
-  // What the user does. Each checks that the control can take it (a hidden or disabled control
-  // takes nothing) and queues the events that follow. An entry the user typed into is accepted
-  // (left) before any other event of the window, as moving the focus away accepts it.
+  // What the user does. Each checks that the control can take it (a hidden or disabled control,
+  // or any control of a hidden window, takes nothing) and queues the events that follow. An entry
+  // the user typed into is accepted (left) before any other event of the window, as moving the
+  // focus away accepts it.
   Refusal userType(int control, std::string_view text);
   Refusal userAccept(int control);
   Refusal userCheck(int control, bool ticked);
@@ -105,7 +106,7 @@ class WindowCore {
   Refusal userKey(Key key);
   Refusal userClose();
   Refusal userResize(int width, int height);
-  // The host posts a numbered event.
+  // The host posts a numbered event, to a hidden window too (it may ask it to show itself).
   Refusal postNumbered(int number);
 
  private:

@@ -82,9 +82,12 @@ const rt::WindowDef& securityWindow() {
 
 class SecurityWindow : public WindowManager {
  public:
+  // The procedure is the one in ZUL:PROCESO now, kept until the window closes: other windows that
+  // open meanwhile put their own names there.
   SecurityWindow(rt::Window& window, const std::vector<std::string>& controls)
       : WindowManager(window), controls_(controls) {
-    window.bind("ZUL:PROCESO", values().zulProceso);
+    procedure_.set(values().zulProceso.get());
+    window.bind("ZUL:PROCESO", procedure_);
     window.bind("LOC:GRUPO", group_);
     window.bind("LOC:NOEJEC", noejec_);
     window.bind("LOC:VER", ver_);
@@ -125,7 +128,7 @@ class SecurityWindow : public WindowManager {
     rows_.clear();
     for (const auto& control : controls_) {
       std::string security =
-          LEERSCC(group_.get(), control, values().zulProceso.get(), values().zulAplicacion.get());
+          LEERSCC(group_.get(), control, procedure_.get(), values().zulAplicacion.get());
       rows_.append({control, std::string(rtrim(security.substr(0, 1))),
                     std::string(rtrim(security.substr(1, 1)))});
     }
@@ -137,7 +140,7 @@ class SecurityWindow : public WindowManager {
     store::File<store::ZscRecord> zsc;
     store::ZscRecord record;
     record.aplicacion = upper(rtrim(values().zulAplicacion.get()));
-    record.procedimiento = upper(rtrim(values().zulProceso.get()));
+    record.procedimiento = upper(rtrim(procedure_.get()));
     record.grupo = upper(rtrim(group_.get()));
     record.control = entry->control;
     bool exists = zsc.fetch(record) == store::Status::kOk;
@@ -151,6 +154,7 @@ class SecurityWindow : public WindowManager {
   }
 
   const std::vector<std::string>& controls_;
+  rt::TextVariable procedure_{25};
   rt::TextVariable group_{4};
   rt::TextVariable noejec_{1};
   rt::TextVariable ver_{1};

@@ -18,8 +18,9 @@ std::string LEERSPR(std::string_view procedure, std::string_view application);
 // Two characters for one control and group: the security mode and the kind; blanks when none.
 std::string LEERSCC(std::string_view group, std::string_view control, std::string_view procedure,
                     std::string_view application);
-// The security definition window for the procedure in ZUL:PROCESO and the given controls; returns
-// when it is closed. `fields` are the (field, file) pairs of the window; none so far.
+// The security definition window for the procedure in ZUL:PROCESO at the call, whatever other
+// windows put there while it is open, and the given controls; returns when it is closed. `fields`
+// are the (field, file) pairs of the window; none so far.
 void ZUL045(const std::vector<std::string>& controls,
             const std::vector<std::pair<std::string, std::string>>& fields);
 // Shows the help of `topic` from the help folder (GLO:PATHAYUDA); returns when it is closed.

@@ -17,9 +17,10 @@ struct VerbInfo {
 };
 
 constexpr VerbInfo kVerbs[] = {
-    {"set", 2, 2},    {"call", 1, 16},  {"start", 1, 2}, {"type", 2, 2}, {"check", 2, 2},
-    {"accept", 1, 1}, {"select", 2, 2}, {"mark", 2, 2},  {"key", 1, 1},  {"answer", 1, 1},
-    {"choose", 1, 1}, {"post", 1, 1},   {"close", 0, 0}, {"show", 0, 1}, {"wait", 0, 0},
+    {"set", 2, 2},  {"value", 1, 1}, {"call", 1, 16},  {"start", 1, 2},
+    {"type", 2, 2}, {"check", 2, 2}, {"accept", 1, 1}, {"select", 2, 2},
+    {"mark", 2, 2}, {"key", 1, 1},   {"answer", 1, 1}, {"choose", 1, 1},
+    {"post", 1, 1}, {"close", 0, 0}, {"show", 0, 1},   {"wait", 0, 0},
 };
 
 }  // namespace

@@ -140,6 +140,12 @@ int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
 std::optional<std::string> ScriptRunner::execute(const ScriptCommand& c) {
   const auto& a = c.arguments;
   if (c.verb == "set") return host_.setValue(a[0], a[1]);
+  if (c.verb == "value") {
+    auto shown = host_.value(a[0]);
+    if (!shown) return "valor compartido desconocido " + a[0];
+    Transcript::write("value " + a[0] + " " + quoted(rtrim(*shown)));
+    return std::nullopt;
+  }
   if (c.verb == "call") {
     std::vector<std::string> rest(a.begin() + 1, a.end());
     auto result = host_.call(a[0], rest);
@@ -181,12 +187,22 @@ std::optional<std::string> ScriptRunner::execute(const ScriptCommand& c) {
 
 std::shared_ptr<WindowCore> ScriptRunner::target(const std::string& procedure,
                                                  std::string& error) const {
+  // A number names the thread, as "start N" printed it: two windows of one procedure apart.
+  auto thread = number(procedure);
   auto open = Runtime::openWindows();
   for (auto w = open.rbegin(); w != open.rend(); ++w) {
-    if (procedure.empty() || sameName((*w)->procedure(), procedure)) return *w;
+    if (procedure.empty() ||
+        (thread ? (*w)->thread() == *thread : sameName((*w)->procedure(), procedure))) {
+      return *w;
+    }
   }
-  error = procedure.empty() ? "no hay ninguna ventana abierta"
-                            : "no hay ninguna ventana abierta de " + procedure;
+  if (procedure.empty()) {
+    error = "no hay ninguna ventana abierta";
+  } else if (thread) {
+    error = "no hay ninguna ventana abierta en el hilo " + procedure;
+  } else {
+    error = "no hay ninguna ventana abierta de " + procedure;
+  }
   return nullptr;
 }
 

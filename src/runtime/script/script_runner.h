@@ -25,6 +25,8 @@ class ScriptHost {
   // An error text, or nothing when the value was set.
   virtual std::optional<std::string> setValue(const std::string& name,
                                               const std::string& value) = 0;
+  // What the value shows, or nothing when there is no value of that name.
+  virtual std::optional<std::string> value(const std::string& name) = 0;
   struct CallResult {
     bool known = false;
     std::optional<std::string> result;  // printed after "->"; nothing for procedures without one
