@@ -67,9 +67,9 @@ struct Outputs {
   std::vector<const store::TableDef*> tables;
 };
 
-std::string normalised(const SuiteFolder& suite, std::string text) {
+std::string normalised(const SuiteFolder& suite, const std::string& text) {
   std::string here = toSuitePath(suite.path()).value_or(suite.path());
-  return replaceAll(std::move(text), here, "<suite>");
+  return replaceAll(text, here, "<suite>");
 }
 
 std::map<std::string, std::string> sections(const std::string& text) {
