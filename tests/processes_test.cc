@@ -654,9 +654,8 @@ TEST(CalendarGeneration, EachPeriodGoesToCaiThenCpcThenCat) {
       "type ?LOC:FCHINIGEN 01.01.2001\ntype ?LOC:FCHFNLGEN 31.01.2001\naccept ?OkButton\n");
   EXPECT_EQ(again.exitCode, 3) << again.errors;
   EXPECT_EQ(again.lines("error "),
-            (std::vector<std::string>{
-                "error host Tavo:WinGenCPR CAI Insert: registro repetido",
-                "error host Tavo:WinGenCPR CPC Insert: registro repetido"}))
+            (std::vector<std::string>{"error host Tavo:WinGenCPR CAI Insert: registro repetido",
+                                      "error host Tavo:WinGenCPR CPC Insert: registro repetido"}))
       << again.transcript;
   EXPECT_TRUE(
       again.has("notice Tavo:WinGenCPR \"0 periodos generados (CAI, CPC) para la bodega "
