@@ -77,6 +77,37 @@ TEST_F(IniEditor, FilesComeBackByteForByteWithTheirCommentsEmptyAndLongLines) {
                 "row 2 \"" + kLine300 + "\"", "row 1 \"[SECCIÓN]\"", "row 2 \"año=2026\""}));
 }
 
+TEST_F(IniEditor, UntouchedLinesComeBackInTheirOwnBytes) {
+  // Every byte value in lines nobody edits (the line feed only as the end of a line), trailing
+  // blanks, and the five bytes Windows-1252 leaves undefined.
+  std::string every = "[TODOS]\r\nblancos=1   \r\n";
+  for (int b = 0; b < 256; ++b) {
+    if (b == '\n') continue;
+    every += "k" + std::to_string(b) + "=" + std::string(1, static_cast<char>(b)) + "x\r\n";
+  }
+  const std::string closing = "!\x81\x8D\x8F\x90\x9D\r\n";  // a comment after the last line
+  // Mostly UTF-8, so taken as UTF-8, with one stray Windows-1252 letter past the first 64 KiB.
+  std::string mixed = "[A]\r\na\xC3\xB1o=2026\r\n";
+  while (mixed.size() < (70u << 10)) mixed += "relleno=" + std::string(60, 'r') + "\r\n";
+  mixed += "nombre=\xC1lvaro\r\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {every + closing, every + "nuevo=1\r\n" + closing},
+      {mixed, mixed + "nuevo=1\r\n"},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    ini(bytes);
+    run("start TAVO:BRWINI\naccept Insertar\ntype ?QTX:LINE nuevo=1\naccept Aceptar\n"
+        "accept \"Aceptar Cambios\"\nwait\n");
+    std::string back = ini();
+    EXPECT_EQ(back.size(), expected.size());
+    std::size_t first = 0;
+    while (first < back.size() && first < expected.size() && back[first] == expected[first]) {
+      ++first;
+    }
+    EXPECT_EQ(back, expected) << "first difference at byte " << first;
+  }
+}
+
 TEST_F(IniEditor, AFileInUtf8IsWrittenBackInUtf8) {
   // Characters the suite's code page lacks, and the byte-order mark, survive a save.
   const std::string bytes =

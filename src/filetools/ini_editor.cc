@@ -4,7 +4,10 @@
 // The list is the suite's GLO:QTX, which holds the lines the user edits; the comment lines stay
 // with the editor (ini_comments.h) and go back at their places when the file is written. Lines
 // are never cut, on reading or on writing; only what is typed in the form is limited to the
-// width of QTX:LINE.
+// width of QTX:LINE. A line the user did not change goes back in the very bytes it was read in,
+// trailing blanks and bytes its encoding could not say included.
+#include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "frame/progress.h"
 #include "module/exports.h"
 #include "platform/atomic_file.h"
+#include "platform/codepage.h"
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
@@ -177,6 +181,7 @@ class IniBrowse : public frame::FramedWindow {
     auto& v = suite::values();
     v.gloQtx.clear();
     comments_.clear();
+    bytesOfLines_.clear();
     loadedPath_ = rtrim(pthFiles_.get());
     v.gloOuput.set(loadedPath_);
     TextFile file;
@@ -186,16 +191,20 @@ class IniBrowse : public frame::FramedWindow {
     loadedWithByteOrderMark_ = opened && file.byteOrderMark();
     frame::Progress progress(window(), progressBar(), opened ? file.size() / 260 : 0);
     std::optional<std::string> last;
+    std::vector<std::string> texts;
     for (std::string line; opened && file.readLine(line);) {
       progress.step();
       if (IniComments::isComment(line)) {
+        texts.push_back(line);
         comments_.comment(std::move(line));
         continue;
       }
       comments_.editable();
       last = rtrim(line);
+      texts.push_back(*last);
       v.gloQtx.append({*last});
     }
+    if (opened) keepBytesOfLines(file.nativePath(), texts);
     file.close();
     // The buffer holds the line loaded last, as the form finds it on an insert.
     if (last) v.qtxLine.set(*last);
@@ -228,13 +237,43 @@ class IniBrowse : public frame::FramedWindow {
     TextFile file;
     file.create(loadedPath_, loadedEncoding_, loadedWithByteOrderMark_);
     frame::Progress progress(window(), progressBar(), static_cast<long long>(lines.size()));
+    std::map<std::string, std::deque<std::string>> untouched = bytesOfLines_;
     for (const auto& line : lines) {
       progress.step();
-      file.writeLine(line);
+      // A line as it was loaded goes back in the bytes it was read in.
+      auto found = untouched.find(line);
+      if (found != untouched.end() && !found->second.empty()) {
+        file.writeLineBytes(found->second.front());
+        found->second.pop_front();
+      } else {
+        file.writeLine(line);
+      }
     }
     file.close();
     progress.finish();
     return true;
+  }
+
+  // The bytes each loaded line was read from, by the text the editor holds of it (a comment as
+  // read, any other line without its trailing blanks), in file order. The file is split as the
+  // text file splits it; when the two do not agree line for line, nothing is kept.
+  void keepBytesOfLines(const std::string& nativePath, const std::vector<std::string>& texts) {
+    bytesOfLines_.clear();
+    std::string bytes;
+    if (!readWholeFile(nativePath, bytes)) return;
+    std::string_view rest = bytes;
+    if (hasUtf8Bom(rest)) rest.remove_prefix(3);
+    std::vector<std::string_view> raw;
+    while (!rest.empty()) {
+      std::size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      raw.push_back(line);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    if (raw.size() != texts.size()) return;
+    for (std::size_t i = 0; i < raw.size(); ++i) bytesOfLines_[texts[i]].emplace_back(raw[i]);
   }
 
   bool fetchSelected() {
@@ -261,6 +300,7 @@ class IniBrowse : public frame::FramedWindow {
   rt::TextVariable pthFiles_{60};  // GLO:PTHFILES: the file, stored in no key
   LineView lines_;
   IniComments comments_;
+  std::map<std::string, std::deque<std::string>> bytesOfLines_;
   std::string loadedPath_;
   Encoding loadedEncoding_ = Encoding::kWindows1252;
   bool loadedWithByteOrderMark_ = false;

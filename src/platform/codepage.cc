@@ -5,14 +5,13 @@
 namespace tavo {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Bytes 0x80 to 0x9F; the rest of the upper half is Latin-1 as it stands.
+// Bytes 0x80 to 0x9F; the rest of the upper half is Latin-1 as it stands. The five bytes the code
+// page leaves undefined are the control characters of the same value, so that they come back as
+// they were.
 constexpr char32_t kHighControls[32] = {
-    0x20AC,       kReplacement, 0x201A, 0x0192, 0x201E, 0x2026,       0x2020, 0x2021,
-    0x02C6,       0x2030,       0x0160, 0x2039, 0x0152, kReplacement, 0x017D, kReplacement,
-    kReplacement, 0x2018,       0x2019, 0x201C, 0x201D, 0x2022,       0x2013, 0x2014,
-    0x02DC,       0x2122,       0x0161, 0x203A, 0x0153, kReplacement, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char32_t windows1252Char(unsigned char byte) {
@@ -24,7 +23,7 @@ char32_t windows1252Char(unsigned char byte) {
 char windows1252Byte(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
   for (int i = 0; i < 32; ++i) {
-    if (kHighControls[i] == c && c != kReplacement) return static_cast<char>(0x80 + i);
+    if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
   }
   return '?';
 }

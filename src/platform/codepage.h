@@ -10,7 +10,9 @@ namespace tavo {
 
 enum class Encoding { kWindows1252, kUtf8 };
 
-// Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined map to U+FFFD.
+// Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) map to the control characters of the same value, and back, so that every byte
+// comes back as it was.
 std::string windows1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252; a character the code page lacks becomes "?".
 std::string utf8ToWindows1252(std::string_view text);

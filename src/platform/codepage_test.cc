@@ -33,11 +33,12 @@ TEST(CodepageTest, DecodesEveryWindows1252Byte) {
       {0xE1, "á"},
       {0xF1, "ñ"},
       {0xFF, "ÿ"},
-      {0x81, "\xEF\xBF\xBD"},
-      {0x8D, "\xEF\xBF\xBD"},
-      {0x8F, "\xEF\xBF\xBD"},
-      {0x90, "\xEF\xBF\xBD"},
-      {0x9D, "\xEF\xBF\xBD"},
+      // The five the code page leaves undefined: the control characters of the same value.
+      {0x81, "\xC2\x81"},
+      {0x8D, "\xC2\x8D"},
+      {0x8F, "\xC2\x8F"},
+      {0x90, "\xC2\x90"},
+      {0x9D, "\xC2\x9D"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(windows1252ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8)
@@ -46,9 +47,8 @@ TEST(CodepageTest, DecodesEveryWindows1252Byte) {
 }
 
 TEST(CodepageTest, EncodesBackAndMarksWhatTheCodePageLacks) {
-  // Every defined byte survives the round trip.
+  // Every byte survives the round trip, the undefined ones too.
   for (int b = 0; b < 256; ++b) {
-    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
     std::string byte(1, static_cast<char>(b));
     EXPECT_EQ(utf8ToWindows1252(windows1252ToUtf8(byte)), byte) << b;
   }

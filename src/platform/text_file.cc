@@ -245,13 +245,25 @@ std::string_view TextFile::lineBytes() const {
 }
 
 bool TextFile::writeLine(std::string_view line) {
+  return writeLineAs(line, true);
+}
+
+bool TextFile::writeLineBytes(std::string_view bytes) {
+  return writeLineAs(bytes, false);
+}
+
+bool TextFile::writeLineAs(std::string_view text, bool encoded) {
   Impl& f = *impl_;
   if (f.mode != Impl::Mode::kWritingAfresh && f.mode != Impl::Mode::kReadWrite) return false;
   if (f.needsLineEndFirst) {
     f.pendingWrites += kLineEnd;
     f.needsLineEndFirst = false;
   }
-  appendEncoded(line, encoding_, f.pendingWrites);
+  if (encoded) {
+    appendEncoded(text, encoding_, f.pendingWrites);
+  } else {
+    f.pendingWrites += text;
+  }
   f.pendingWrites += kLineEnd;
   if (f.pendingWrites.size() >= kBufferSize) f.flushWrites();
   return !f.writeFailed;

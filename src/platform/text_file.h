@@ -58,6 +58,9 @@ class TextFile {
   // being written afresh, or at the end of one opened for reading and writing. False when the
   // file is not open for writing or writing failed. Lines are buffered until close.
   bool writeLine(std::string_view line);
+  // The same for bytes already in the file's encoding, written as they stand: a line read and
+  // left untouched goes back byte for byte, whatever its encoding made of it.
+  bool writeLineBytes(std::string_view bytes);
 
   // The file's size in bytes when it was opened.
   long long size() const { return size_; }
@@ -67,6 +70,8 @@ class TextFile {
   const std::string& nativePath() const { return nativePath_; }
 
  private:
+  bool writeLineAs(std::string_view text, bool encoded);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string nativePath_;
