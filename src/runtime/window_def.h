@@ -44,6 +44,7 @@ struct ControlDef {
   std::string cursor;                // mouse cursor file ("mano.cur")
   std::string font;                  // font of the control ("Arial")
   bool wide = false;                 // the control spans the window's width
+  int shown = 0;                     // an entry shows at least this many characters at once
   std::vector<ControlDef> children;  // of groups, sheets and tabs
 
   // The name the control answers to.
@@ -72,6 +73,10 @@ struct ControlDef {
   }
   ControlDef&& withFont(std::string f) && {
     font = std::move(f);
+    return std::move(*this);
+  }
+  ControlDef&& showing(int characters) && {
+    shown = characters;
     return std::move(*this);
   }
   ControlDef&& withMarks() && {

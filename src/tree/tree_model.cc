@@ -1,5 +1,6 @@
 #include "tree/tree_model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +47,22 @@ constexpr TreeRow kRows[] = {
     {"Buscar Ayuda sobre...", 2, "Kop:TreeAyuda", "MO", "Ayuda", true},
     {"Generar Ayuda sobre...", 2, "Kop:GenAyuda", "MO", "Ayuda", true},
 };
+
+}  // namespace
+
+int longestCaption() {
+  int longest = 0;
+  for (const TreeRow& row : kRows) {
+    int characters = 0;
+    for (const char* c = row.texto; *c != '\0'; ++c) {
+      if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++characters;  // UTF-8 lead bytes
+    }
+    longest = std::max(longest, characters);
+  }
+  return longest;
+}
+
+namespace {
 
 // The colours follow the depth a row has when the tree is built, and stay.
 void paint(QprcEntry& row) {

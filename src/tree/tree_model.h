@@ -24,6 +24,9 @@ using EntryCheck = std::function<bool(std::string_view procedure)>;
 void buildTree(TreeList& tree, CaptionIndex& index, std::string_view entrySwitch,
                const EntryCheck& allowed);
 
+// The characters of the longest caption a tree row can have.
+int longestCaption();
+
 // Contracts exactly the rows that have rows below them, expands every other.
 void contractAll(TreeList& tree);
 

@@ -39,7 +39,7 @@ const rt::WindowDef& treeWindow() {
               {rt::tab(
                   "?TAB1", "",
                   {
-                      rt::entry("LOC:FIND", 255).tipped("Buscar"),
+                      rt::entry("LOC:FIND", 255).tipped("Buscar").showing(longestCaption()),
                       rt::dropListOf("QLIST", {{"", 400}}).named("?LIST2"),
                       rt::check("LOC:EXACT", "Exactamente").tipped("Buscar Exactamente"),
                       rt::button("?BUTTON8", "Contraer Todo"),

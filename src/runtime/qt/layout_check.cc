@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 namespace tavo::rt::qt {
@@ -40,7 +43,7 @@ int textWidthOf(const QAbstractButton& button) {
   return width;
 }
 
-std::vector<std::string> layoutProblems(QWidget& window) {
+std::vector<std::string> layoutProblems(QWidget& window, bool opening) {
   std::vector<std::string> problems;
   QList<QWidget*> controls;
   for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -56,6 +59,23 @@ std::vector<std::string> layoutProblems(QWidget& window) {
     if (QWidget* container = w->parentWidget();
         container && !container->rect().contains(w->geometry())) {
       problems.push_back(nameOf(w) + " sale de su contenedor");
+    }
+    if (!window.rect().contains(QRect(w->mapTo(&window, QPoint()), w->size()))) {
+      problems.push_back(nameOf(w) + " sale de la ventana");
+    }
+    auto* entry = qobject_cast<QLineEdit*>(w);
+    if (opening && entry && !entry->text().isEmpty()) {
+      // The text's room: the box less its frame and the margins around the text.
+      QStyleOptionFrame frame;
+      frame.initFrom(entry);
+      int room =
+          entry->style()->subElementRect(QStyle::SE_LineEditContents, &frame, entry).width() -
+          entry->textMargins().left() - entry->textMargins().right() - 4;
+      int text = entry->fontMetrics().horizontalAdvance(entry->text());
+      if (room < text) {
+        problems.push_back(nameOf(w) + " no muestra entero su valor: " + std::to_string(room) +
+                           " de ancho, necesita " + std::to_string(text));
+      }
     }
   }
   for (qsizetype i = 0; i < controls.size(); ++i) {

@@ -11,8 +11,10 @@ class QWidget;
 namespace tavo::rt::qt {
 
 // What is wrong with the arrangement of a shown window: a control cut (smaller than it needs to
-// show its text), outside its container, or overlapping a sibling. One sentence each.
-std::vector<std::string> layoutProblems(QWidget& window);
+// show its text), outside its container or its window, or overlapping a sibling; and, for a
+// window that has just opened (`opening`), an entry narrower than the value it opens with. One
+// sentence each.
+std::vector<std::string> layoutProblems(QWidget& window, bool opening = true);
 
 // The width of a button's text and icon, without the style's margins.
 int textWidthOf(const QAbstractButton& button);

@@ -60,13 +60,13 @@ QWidget* QtBackend::ownerFor(int thread) const {
   return nullptr;
 }
 
-void QtBackend::picture(QWidget& widget, const std::string& name) {
+void QtBackend::picture(QWidget& widget, const std::string& name, bool opening) {
   if (!screenshots_) return;
   if (!screenshots_->save(widget, name)) {
     std::fprintf(stderr, "tavo-host: no se pudo guardar la captura de %s en %s\n", name.c_str(),
                  screenshots_->folder().toStdString().c_str());
   }
-  for (const std::string& problem : layoutProblems(widget)) {
+  for (const std::string& problem : layoutProblems(widget, opening)) {
     std::fprintf(stderr, "tavo-host: ventana %s: %s\n", name.c_str(), problem.c_str());
   }
 }
@@ -84,7 +84,7 @@ void QtBackend::windowOpened(const std::shared_ptr<WindowCore>& window) {
     windows_.push_back(widget);
     widget->open();
     if (screenshots_ && widget->isVisible()) {
-      picture(*widget, window->procedure());
+      picture(*widget, window->procedure(), true);
       pictured_[widget] = widget->shownRevision();
     }
   });
@@ -135,7 +135,7 @@ void QtBackend::afterCommand() {
       if (!screenshots_ || !window->isVisible()) continue;
       auto shot = pictured_.find(window);
       if (shot != pictured_.end() && shot->second == window->shownRevision()) continue;
-      picture(*window, window->core()->procedure());
+      picture(*window, window->core()->procedure(), false);
       pictured_[window] = window->shownRevision();
     }
   });
@@ -223,7 +223,7 @@ void QtBackend::scriptedMessage(const MessageRequest& asked, Button) {
   runAndWait([&] {
     std::unique_ptr<QMessageBox> box(makeMessageBox(request, ownerFor(thread)));
     box->show();
-    picture(*box, request.procedure + "-mensaje");
+    picture(*box, request.procedure + "-mensaje", false);
   });
 }
 
@@ -240,7 +240,7 @@ void QtBackend::scriptedFile(const FileDialogRequest& request, const std::option
       QTimer::singleShot(1000, &listed, &QEventLoop::quit);
       listed.exec();
     }
-    picture(*dialog, request.procedure + "-archivo");
+    picture(*dialog, request.procedure + "-archivo", false);
   });
 }
 

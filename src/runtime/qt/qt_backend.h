@@ -76,7 +76,8 @@ class QtBackend : public Backend {
   void runAndWait(const std::function<void()>& work);
   // The newest window of procedure thread `thread`, to own its dialogs; null when none.
   QWidget* ownerFor(int thread) const;
-  void picture(QWidget& widget, const std::string& name);
+  // Saves a picture of `widget` and says its layout problems; `opening`: it has just opened.
+  void picture(QWidget& widget, const std::string& name, bool opening);
   MessageRequest titled(MessageRequest request) const;
 
   const std::thread::id guiThread_;

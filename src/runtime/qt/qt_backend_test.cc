@@ -313,6 +313,12 @@ TEST_F(QtBackendTest, TheLayoutCheckSeesACutOrOverlappingControl) {
   auto* up = widget<QPushButton>("?Up");
   go->setFixedWidth(6);
   up->move(go->pos());
+  // A field narrower than the value it opens with, and a text outside the window.
+  auto* name = widget<QLineEdit>("?LOC:NAME");
+  name->setText("C:\\SUITE\\ZulDat\\Archivos.mdl");
+  name->setFixedWidth(60);
+  auto* note = widget<QLabel>("?LOC:NOTE");
+  note->move(note->parentWidget()->mapFrom(&shown, QPoint(shown.width() - 10, 0)));
   auto problems = layoutProblems(shown);
   auto says = [&](const std::string& text) {
     return std::find(problems.begin(), problems.end(), text) != problems.end();
@@ -321,6 +327,15 @@ TEST_F(QtBackendTest, TheLayoutCheckSeesACutOrOverlappingControl) {
     return p.rfind("?Go queda cortado", 0) == 0;
   }));
   EXPECT_TRUE(says("?Up se superpone con ?Go") || says("?Go se superpone con ?Up"));
+  EXPECT_TRUE(says("?LOC:NOTE sale de la ventana"));
+  auto cut = [](const std::vector<std::string>& found) {
+    return std::any_of(found.begin(), found.end(), [](const std::string& p) {
+      return p.rfind("?LOC:NAME no muestra entero su valor: ", 0) == 0;
+    });
+  };
+  EXPECT_TRUE(cut(problems));
+  // Once the user has typed, a long value scrolls in its box as it may.
+  EXPECT_FALSE(cut(layoutProblems(shown, false)));
 }
 
 TEST_F(QtBackendTest, WhatTheUserDoesReachesTheProcedureAsTheScriptsActionsDo) {

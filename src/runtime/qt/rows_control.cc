@@ -10,9 +10,6 @@ namespace tavo::rt::qt {
 
 namespace {
 
-// The widest a list column starts, in characters; its cells show whole as tooltips.
-constexpr int kWidestColumn = 30;
-
 class RowsControl : public ControlWidget {
  public:
   RowsControl(const ControlContext& context, int index, QWidget* parent)
@@ -23,12 +20,10 @@ class RowsControl : public ControlWidget {
     bool headings = std::any_of(def_.columns.begin(), def_.columns.end(),
                                 [](const ColumnSpec& c) { return !c.heading.empty(); });
     view_->setHeaderHidden(!headings);
+    // Every column but the last as wide as what it shows (its heading, its cells); the last
+    // takes the rest, so a list whose columns fit shows no scroll bar.
     for (std::size_t c = 0; c + 1 < def_.columns.size(); ++c) {
-      // As wide as its characters ask, and never narrower than its heading.
-      int chars = std::min(std::max(def_.columns[c].width, 4), kWidestColumn);
-      int heading = view_->header()->fontMetrics().horizontalAdvance(qs(def_.columns[c].heading));
-      view_->setColumnWidth(static_cast<int>(c),
-                            std::max(pixelsOfChars(chars + 2), heading + kEntryPadding));
+      view_->header()->setSectionResizeMode(static_cast<int>(c), QHeaderView::ResizeToContents);
     }
     int lines = tree_ ? 12 : 6;
     view_->setMinimumHeight(view_->fontMetrics().height() * 3 / 2 * lines);

@@ -10,6 +10,9 @@ namespace tavo::rt::qt {
 
 namespace {
 
+// The most characters an entry widens to for the value it opens with.
+constexpr int kWidestOpening = 60;
+
 class PromptControl : public ControlWidget {
  public:
   PromptControl(const ControlContext& context, int index, QWidget* parent)
@@ -31,10 +34,12 @@ class EntryControl : public ControlWidget {
     if (def_.date) {
       edit_->setFixedWidth(edit_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
                            kEntryPadding);
+      edit_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     } else if (def_.width <= 12) {
       edit_->setFixedWidth(pixelsOfChars(std::max(def_.width, 2) + 1) + kEntryPadding);
+      edit_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     } else {
-      edit_->setMinimumWidth(pixelsOfChars(12) + kEntryPadding);
+      edit_->setMinimumWidth(pixelsOfChars(std::max(12, def_.shown)) + kEntryPadding);
       edit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     adopt(edit_);
@@ -67,6 +72,13 @@ class EntryControl : public ControlWidget {
     if ((first || view.value != was.value) && edit_->text() != value) {
       edit_->setText(value);
       edit_->setCursorPosition(0);  // a value longer than the box shows from its start
+    }
+    // A long entry opens wide enough for the value it opens with (a folder, a model's path), up
+    // to a path's width; what is typed later scrolls.
+    if (first && def_.width > 12 && !def_.date) {
+      int whole = edit_->fontMetrics().horizontalAdvance(value) + kEntryPadding;
+      int widest = pixelsOfChars(kWidestOpening) + kEntryPadding;
+      edit_->setMinimumWidth(std::max(edit_->minimumWidth(), std::min(whole, widest)));
     }
   }
 

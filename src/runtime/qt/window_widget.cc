@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <map>
 
 #include "platform/fixed_text.h"
 #include "runtime/qt/window_layout.h"
@@ -37,6 +38,14 @@ WindowWidget::WindowWidget(std::shared_ptr<WindowCore> core,
 
 void WindowWidget::open() {
   setVisible(!hidden_);
+  // Only a shown window has laid out what its groups and tabs hold; nothing is painted before
+  // the fields are aligned.
+  if (!hidden_) {
+    // A widened prompt column can move the fields of other grids: a few passes settle them.
+    for (int pass = 0; pass < 3 && alignForms(); ++pass) {
+      resize(size().expandedTo(minimumSizeHint()));
+    }
+  }
 }
 
 WindowWidget::~WindowWidget() {
@@ -106,6 +115,7 @@ void WindowWidget::layOut(QWidget* container, int index) {
       case LineKind::kForm: {
         auto* label = static_cast<QLabel*>(widgetOf(line.prompt));
         label->setBuddy(widgetOf(line.controls.front()));
+        forms_.push_back({grid, row, widgetOf(line.controls.front())});
         grid->addWidget(label, row, 0);
         grid->addLayout(lineOf(line.controls), row, 1);
         break;
@@ -193,6 +203,34 @@ void WindowWidget::initialSize() {
   QSize hinted(def.width * metrics.averageCharWidth() / 4, def.height * metrics.height() / 8);
   layout()->activate();
   resize(hinted.expandedTo(minimumSizeHint()));
+}
+
+bool WindowWidget::alignForms() {
+  auto leftOf = [this](const Form& form) { return form.field->mapTo(this, QPoint()).x(); };
+  int target = 0;
+  for (const Form& form : forms_) {
+    if (form.field->isVisibleTo(this)) target = std::max(target, leftOf(form));
+  }
+  // A grid's prompt column widens by what its most indented field lacks.
+  std::map<QGridLayout*, int> widen;
+  for (const Form& form : forms_) {
+    if (!form.field->isVisibleTo(this)) continue;
+    int& by = widen[form.grid];
+    by = std::max(by, target - leftOf(form));
+  }
+  bool moved = false;
+  for (const Form& form : forms_) {
+    auto found = widen.find(form.grid);
+    if (found == widen.end() || found->second <= 0) continue;
+    form.grid->setColumnMinimumWidth(0, form.grid->cellRect(form.row, 0).width() + found->second);
+    found->second = 0;
+    moved = true;
+  }
+  if (!moved) return false;
+  // The window first, then each grid inside the space it was given.
+  layout()->activate();
+  for (const Form& form : forms_) form.grid->activate();
+  return true;
 }
 
 int WindowWidget::buttonShowing(std::initializer_list<std::string_view> texts) const {

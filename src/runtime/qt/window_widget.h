@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "runtime/qt/control_widget.h"
+
+class QGridLayout;
 #include "runtime/window.h"
 
 namespace tavo::rt::qt {
@@ -61,6 +63,9 @@ class WindowWidget : public QWidget {
   void makeControl(int index, QWidget* parent);
   void layOut(QWidget* container, int index);
   void initialSize();
+  // Puts the fields of every form line (prompt, field) at one left edge, whatever group or tab
+  // holds them. True when a field moved.
+  bool alignForms();
   // The first visible, enabled command button showing one of `texts`; -1 when none.
   int buttonShowing(std::initializer_list<std::string_view> texts) const;
   int cancelButton() const;
@@ -70,6 +75,12 @@ class WindowWidget : public QWidget {
   std::shared_ptr<std::atomic<bool>> pending_;
   std::vector<FlatControl> flat_;
   ControlContext context_;
+  struct Form {
+    QGridLayout* grid;
+    int row;
+    QWidget* field;
+  };
+  std::vector<Form> forms_;
   std::vector<std::unique_ptr<ControlWidget>> controls_;  // by index; null for none
   QTimer refreshTimer_;
   QElapsedTimer sinceRefresh_;
