@@ -119,6 +119,9 @@ void FramedWindow::cancelWith(const char* control) {
 }
 
 void FramedWindow::showProgress(long long percent) {
+  // A bar that does not move needs no redisplay: a process stepping through thousands of items
+  // must not redisplay a long list at each. Back to 0, it redisplays whatever the step changed.
+  if (percent != 0 && percent == progressBar_.get()) return;
   progressBar_.set(percent);
   window_.display();
 }
