@@ -252,6 +252,27 @@ TEST(WindowsAtOnce, TheDataFileToolsAndTheIniEditor) {
   EXPECT_EQ(w.at("C:\\APLIC\\Zul.Ini"), "[Suite]\r\nRuta=C:\\APLIC\\\r\nNueva=1\r\n");
 }
 
+TEST(WindowsAtOnce, TwoIniEditors) {
+  auto prepare = [](SuiteFolder& suite) {
+    suite.writeOnC("C:\\APLIC\\Zul.Ini", "[Suite]\r\nRuta=C:\\APLIC\\\r\n");
+    suite.writeOnC("C:\\T\\otro.ini", "[Otro]\r\na=1\r\n");
+  };
+  const WindowSteps first{
+      "TAVO:BRWINI",
+      {"select ?GLO:QTX 2\naccept Cambiar\ntype ?QTX:LINE Ruta=C:\\\naccept Aceptar",
+       "accept \"Aceptar Cambios\""}};
+  const WindowSteps second{"TAVO:BRWINI",
+                           {"choose C:\\T\\otro.ini\naccept ?LookupFile\naccept Insertar\n"
+                            "type ?QTX:LINE b=2\naccept Aceptar",
+                            "accept \"Aceptar Cambios\""}};
+  const Outputs outputs{{"C:\\APLIC\\Zul.Ini", "C:\\T\\otro.ini"}, {}, {}};
+  auto runs = expectEachWritesItsOwn(prepare, outputs, {"GLO:PATH=C:\\APLIC\\EMP01\\"}, first,
+                                     second, {{&first, &second}});
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].written.at("C:\\APLIC\\Zul.Ini"), "[Suite]\r\nRuta=C:\\\r\n");
+  EXPECT_EQ(runs[0].written.at("C:\\T\\otro.ini"), "[Otro]\r\na=1\r\nb=2\r\n");
+}
+
 TEST(WindowsAtOnce, TwoImports) {
   auto prepare = [](SuiteFolder& suite) {
     for (const char* name : {"a", "b"}) {

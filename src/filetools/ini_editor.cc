@@ -1,11 +1,12 @@
 // TAVO:BRWINI and TAVO:FRMINI, the installation INI editor: the file's lines in a list, and the
 // form that adds, changes or deletes one line.
 //
-// The list is the suite's GLO:QTX, which holds the lines the user edits; the comment lines stay
-// with the editor (ini_comments.h) and go back at their places when the file is written. Lines
-// are never cut, on reading or on writing; only what is typed in the form is limited to the
-// width of QTX:LINE. A line the user did not change goes back in the very bytes it was read in,
-// trailing blanks and bytes its encoding could not say included.
+// The list GLO:QTX holds the lines the user edits, each editor its own, so that two editors open
+// at once edit two files; the comment lines stay with the editor (ini_comments.h) and go back at
+// their places when the file is written. Lines are never cut, on reading or on writing; only what
+// is typed in the form is limited to the width of QTX:LINE. A line the user did not change goes
+// back in the very bytes it was read in, trailing blanks and bytes its encoding could not say
+// included.
 #include <deque>
 #include <map>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
+#include "runtime/ordered_list.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
 #include "store/file.h"
@@ -69,12 +71,24 @@ const rt::WindowDef& iniFormWindow() {
   return def;
 }
 
-// Between the editor and the form it runs on its own thread: the editor's GLO:PTHFILES, which the
-// form shows; the entry of GLO:QTX the editor fetched last (the form's current entry, and its
-// whole line); and whether the form added or removed a line, which moves the comments the editor
-// keeps.
+// A line of GLO:QTX.
+struct QtxEntry {
+  std::string line;  // QTX:LINE
+};
+
+// An editor's lines, and the list's entry buffer QTX:LINE, which the form edits.
+struct IniLines {
+  rt::OrderedList<QtxEntry> list;
+  rt::TextVariable line{255};
+};
+
+// Between the editor and the form it runs on its own thread: the editor's lines and its
+// GLO:PTHFILES, which the form shows; the entry the editor fetched last (the form's current entry,
+// and its whole line); and whether the form added or removed a line, which moves the comments the
+// editor keeps.
 struct FormStep {
   enum class Did { kNothing, kAppended, kRemoved };
+  IniLines* lines = nullptr;  // none for a form opened by itself
   std::string path;
   std::size_t current = 0;  // from 1; 0 for none
   std::string fetched;
@@ -87,13 +101,17 @@ FormStep& formStep() {
 }
 
 struct LineView : rt::ListSource {
-  std::size_t rowCount() const override { return suite::values().gloQtx.count(); }
+  explicit LineView(const rt::OrderedList<QtxEntry>& list) : list_(list) {}
+  std::size_t rowCount() const override { return list_.count(); }
   std::string cell(std::size_t row, std::size_t) const override {
     std::string line;
-    suite::values().gloQtx.read(row + 1, [&](const suite::QtxEntry& e) { line = e.line; });
+    list_.read(row + 1, [&](const QtxEntry& e) { line = e.line; });
     return line;
   }
-  unsigned long long version() const override { return suite::values().gloQtx.version(); }
+  unsigned long long version() const override { return list_.version(); }
+
+ private:
+  const rt::OrderedList<QtxEntry>& list_;
 };
 
 void say(std::string text, std::string caption, rt::Icon icon, const std::string& procedure) {
@@ -109,7 +127,7 @@ class IniBrowse : public frame::FramedWindow {
  public:
   IniBrowse() : FramedWindow(frame::procedureInfo("TAVO:BRWINI"), iniBrowseWindow()) {
     window().bind("GLO:PTHFILES", pthFiles_);
-    window().bindList("GLO:QTX", lines_);
+    window().bindList("GLO:QTX", view_);
   }
 
  protected:
@@ -141,7 +159,7 @@ class IniBrowse : public frame::FramedWindow {
       reset();
     } else if (is(event, "?Button2")) {
       update();
-      if (suite::values().gloQtx.empty()) {
+      if (lines_.list.empty()) {
         say("Cola de archivos no creada", "", rt::Icon::kQuestion, procedureName());
         window().control("?GLO:PTHFILES").focus();
         return suite::kLevelNotify;
@@ -178,12 +196,11 @@ class IniBrowse : public frame::FramedWindow {
   // opened gives an empty list. The file is the one "Aceptar Cambios" writes, whatever becomes
   // of GLO:PTHFILES and of the suite's GLO:OUPUT meanwhile.
   void load() {
-    auto& v = suite::values();
-    v.gloQtx.clear();
+    lines_.list.clear();
     comments_.clear();
     bytesOfLines_.clear();
     loadedPath_ = rtrim(pthFiles_.get());
-    v.gloOuput.set(loadedPath_);
+    suite::values().gloOuput.set(loadedPath_);
     TextFile file;
     bool opened = file.open(loadedPath_);
     // The file is written back in the encoding it came in, so that nothing of it is lost.
@@ -202,12 +219,12 @@ class IniBrowse : public frame::FramedWindow {
       comments_.editable();
       last = rtrim(line);
       texts.push_back(*last);
-      v.gloQtx.append({*last});
+      lines_.list.append({*last});
     }
     if (opened) keepBytesOfLines(file.nativePath(), texts);
     file.close();
     // The buffer holds the line loaded last, as the form finds it on an insert.
-    if (last) v.qtxLine.set(*last);
+    if (last) lines_.line.set(*last);
     progress.finish();
   }
 
@@ -215,8 +232,7 @@ class IniBrowse : public frame::FramedWindow {
   // False, after saying why, when the file is read-only or is no plain file (a folder, a FIFO, a
   // device): it is then never opened for writing. Any other failure is not examined.
   bool write() {
-    auto& v = suite::values();
-    v.gloOuput.set(loadedPath_);
+    suite::values().gloOuput.set(loadedPath_);
     if (auto native = toNativePath(loadedPath_)) {
       switch (replaceRefusal(*native)) {
         case ReplaceRefusal::kReadOnly:
@@ -232,7 +248,7 @@ class IniBrowse : public frame::FramedWindow {
       }
     }
     std::vector<std::string> editable;
-    for (const auto& entry : v.gloQtx.snapshot()) editable.emplace_back(rtrim(entry.line));
+    for (const auto& entry : lines_.list.snapshot()) editable.emplace_back(rtrim(entry.line));
     const std::vector<std::string> lines = comments_.join(editable);
     TextFile file;
     file.create(loadedPath_, loadedEncoding_, loadedWithByteOrderMark_);
@@ -278,9 +294,9 @@ class IniBrowse : public frame::FramedWindow {
 
   bool fetchSelected() {
     const int row = window().control("?GLO:QTX").selectedRow();
-    auto entry = row > 0 ? suite::values().gloQtx.get(static_cast<std::size_t>(row)) : std::nullopt;
+    auto entry = row > 0 ? lines_.list.get(static_cast<std::size_t>(row)) : std::nullopt;
     if (!entry) return false;
-    suite::values().qtxLine.set(entry->line);
+    lines_.line.set(entry->line);
     FormStep& step = formStep();
     step.current = static_cast<std::size_t>(row);
     step.fetched = entry->line;
@@ -289,16 +305,19 @@ class IniBrowse : public frame::FramedWindow {
 
   void runForm(int request) {
     FormStep& step = formStep();
+    step.lines = &lines_;
     step.path = pthFiles_.get();
     step.did = FormStep::Did::kNothing;
     suite::globalRequest() = request;
     TAVO_FRMINI();
+    step.lines = nullptr;
     if (step.did == FormStep::Did::kRemoved) comments_.removed(step.current);
     if (step.did == FormStep::Did::kAppended) comments_.appended();
   }
 
   rt::TextVariable pthFiles_{60};  // GLO:PTHFILES: the file, stored in no key
-  LineView lines_;
+  IniLines lines_;                 // GLO:QTX and QTX:LINE
+  LineView view_{lines_.list};
   IniComments comments_;
   std::map<std::string, std::deque<std::string>> bytesOfLines_;
   std::string loadedPath_;
@@ -313,7 +332,7 @@ class IniForm : public frame::FramedWindow {
   IniForm() : FramedWindow(frame::procedureInfo("TAVO:FRMINI"), iniFormWindow()) {
     path_.set(formStep().path);
     window().bind("GLO:PTHFILES", path_);
-    window().bind("QTX:LINE", suite::values().qtxLine);
+    window().bind("QTX:LINE", lines_.line);
   }
 
  protected:
@@ -322,16 +341,15 @@ class IniForm : public frame::FramedWindow {
   // A delete is only a question; its window never takes an event.
   int ask() override {
     if (request != suite::kDeleteRecord) return suite::WindowManager::ask();
-    auto& v = suite::values();
     rt::MessageRequest question;
     question.text = "Borra Registir - Continua?";
-    question.caption = rtrim(v.qtxLine.get());
+    question.caption = rtrim(lines_.line.get());
     question.icon = rt::Icon::kExclamation;
     question.buttons = {rt::Button::kOk, rt::Button::kNo};
     question.defaultButton = rt::Button::kOk;
     question.procedure = procedureName();
     FormStep& step = formStep();
-    if (rt::Runtime::message(question) == rt::Button::kOk && v.gloQtx.remove(step.current)) {
+    if (rt::Runtime::message(question) == rt::Button::kOk && lines_.list.remove(step.current)) {
       step.did = FormStep::Did::kRemoved;
       response = suite::kRequestCompleted;
     }
@@ -343,15 +361,14 @@ class IniForm : public frame::FramedWindow {
     if (result != suite::kLevelBenign) return result;
     if (event.control != window().control("?Button2").index()) return result;
     update();
-    auto& v = suite::values();
     FormStep& step = formStep();
-    std::string typed = v.qtxLine.get();
+    std::string typed = lines_.line.get();
     if (request == suite::kChangeRecord) {
       // A line longer than the entry comes back whole when the user left it as shown.
-      std::string line = fit(step.fetched, v.qtxLine.width()) == typed ? step.fetched : typed;
-      v.gloQtx.put(step.current, {std::move(line)});
+      std::string line = fit(step.fetched, lines_.line.width()) == typed ? step.fetched : typed;
+      lines_.list.put(step.current, {std::move(line)});
     } else if (request == suite::kInsertRecord) {
-      v.gloQtx.append({std::move(typed)});
+      lines_.list.append({std::move(typed)});
       step.did = FormStep::Did::kAppended;
     }
     response = suite::kRequestCompleted;
@@ -361,6 +378,9 @@ class IniForm : public frame::FramedWindow {
 
  private:
   rt::TextVariable path_{60};  // the editor's GLO:PTHFILES
+  // The lines of the editor that runs the form, or the form's own when it was opened by itself.
+  IniLines own_;
+  IniLines& lines_ = formStep().lines ? *formStep().lines : own_;
 };
 
 }  // namespace

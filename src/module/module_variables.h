@@ -25,7 +25,9 @@
 //                when they open and keep what they took.
 //
 // The suite's values (company, folders, ZUL:PROCESO, the progress GLO:TREG ...) are the host's and
-// stay shared (suite/shared_values.h).
+// stay shared (suite/shared_values.h); a window's progress bar is its own, and every process also
+// puts its progress in GLO:TREG. The INI editor's lines GLO:QTX and their buffer QTX:LINE are each
+// editor's own, shared only with the form it runs on its thread.
 #pragma once
 
 #include "runtime/variable.h"

@@ -88,7 +88,6 @@ SuiteValues& values() {
         {"GLO:PATHAYUDA", &made->gloPathayuda},
         {"GLO:OUPUT", &made->gloOuput},
         {"GLO:TREG", &made->gloTreg},
-        {"QTX:LINE", &made->qtxLine},
     };
     for (const auto& n : named) ValueRegistry::add(n.name, *n.variable);
     return made;

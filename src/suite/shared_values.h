@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ordered_list.h"
 #include "runtime/variable.h"
 
 namespace tavo::suite {
@@ -49,11 +48,6 @@ class SharedRecordVariable : public rt::Variable {
   std::size_t at_;
 };
 
-// A line of the suite's INI-line list GLO:QTX.
-struct QtxEntry {
-  std::string line;  // QTX:LINE, 255 characters
-};
-
 struct SuiteValues {
   // The framework's values.
   rt::SharedTextVariable zulAplicacion{12};
@@ -78,9 +72,6 @@ struct SuiteValues {
   rt::SharedTextVariable gloPathayuda{255};
   rt::SharedTextVariable gloOuput{255};
   rt::SharedIntVariable gloTreg{0};
-  // GLO:QTX, a list kept between windows, and its entry buffer QTX:LINE.
-  rt::OrderedList<QtxEntry> gloQtx;
-  rt::SharedTextVariable qtxLine{255};
 };
 
 SuiteValues& values();
