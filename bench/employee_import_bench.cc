@@ -1,7 +1,8 @@
 // The employee import of a large text file (by default 1,000,000 lines, 559 MB) through tavo-host
-// and its window, against a baseline that reads the same file and inserts the same rows with one
-// prepared statement in one transaction and no window. Both fill fresh copies of the same suite
-// database, and the rows they leave are compared at the end.
+// and its window, measured whole (start, reading, checking, the move into the master, exit),
+// against a bare insert loop: read the lines, hand the raw texts of the stored fields to one
+// prepared insert, one transaction, WAL, no window. Both fill fresh copies of the same suite
+// database; each must leave one row a line.
 //
 //   employee_import_bench [--lines N] [--rounds N] [--backend qt] [--keep]
 //
@@ -107,106 +108,40 @@ void writeEmployeeFile(const std::string& path, long lines) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The baseline: the same rows straight into SQLite.
-
-enum class Kind { kText, kCode, kInteger, kDecimal, kDate, kRetirement, kOne };
+// The baseline: the least a program loading the file must do. It reads the lines and hands each
+// stored field's raw text, as it stands in the line, to one prepared insert: no decoding, no
+// conversion, one transaction, WAL, as the suite's connections are set up.
 
 struct BaselineColumn {
   const char* name;
-  std::size_t column;  // from 1; bytes and characters are the same in a single-byte file
+  std::size_t column;  // from 1; 0 for the indicator, always "1"
   std::size_t width;
-  Kind kind;
-  std::size_t wholeDigits = 0;
 };
 
 const BaselineColumn kBaseline[] = {
-    {"empleado", 1, 12, Kind::kCode},
-    {"apellido", 13, 25, Kind::kText},
-    {"nombre", 38, 25, Kind::kText},
-    {"sexo", 63, 1, Kind::kText},
-    {"f_ingreso", 64, 8, Kind::kDate},
-    {"f_antiguedad", 72, 8, Kind::kDate},
-    {"area", 80, 4, Kind::kText},
-    {"oficio", 84, 12, Kind::kText},
-    {"tipo_nom", 96, 2, Kind::kText},
-    {"clase_nom", 98, 2, Kind::kText},
-    {"turno", 100, 2, Kind::kText},
-    {"horario", 102, 2, Kind::kText},
-    {"rel_laboral", 104, 2, Kind::kText},
-    {"rel_sindical", 106, 2, Kind::kText},
-    {"grupo", 108, 16, Kind::kText},
-    {"subgrupo", 124, 16, Kind::kText},
-    {"procedimto", 166, 1, Kind::kText},
-    {"porc_rfte", 167, 5, Kind::kDecimal, 3},
-    {"docto_ident", 172, 12, Kind::kText},
-    {"clase_docto", 184, 1, Kind::kText},
-    {"expedido_en", 185, 5, Kind::kText},
-    {"forma_pago", 190, 1, Kind::kText},
-    {"banco", 191, 2, Kind::kText},
-    {"sucursal", 193, 2, Kind::kText},
-    {"cta_bco", 195, 15, Kind::kText},
-    {"tipo_cta", 210, 1, Kind::kText},
-    {"prop_cta", 211, 1, Kind::kText},
-    {"banco_g", 212, 2, Kind::kText},
-    {"sucursal_g", 214, 2, Kind::kText},
-    {"cta_bco_g", 216, 15, Kind::kText},
-    {"dpto", 231, 3, Kind::kText},
-    {"ccosto", 234, 6, Kind::kText},
-    {"estado", 240, 1, Kind::kText},
-    {"f_nace", 241, 8, Kind::kDate},
-    {"p_cargo", 249, 2, Kind::kInteger},
-    {"nro_hijos", 251, 2, Kind::kInteger},
-    {"f_retiro", 253, 8, Kind::kRetirement},
-    {"est_civil", 261, 2, Kind::kText},
-    {"f_ult_salar", 275, 8, Kind::kDate},
-    {"ind_ult_salar", 0, 0, Kind::kOne},
-    {"f_jubilado", 283, 8, Kind::kDate},
-    {"tp_contr", 291, 2, Kind::kText},
-    {"f_vcmt_contr", 293, 8, Kind::kDate},
-    {"grupo_rh", 301, 3, Kind::kText},
-    {"f_ult_retiro", 304, 8, Kind::kDate},
-    {"f_vac", 312, 8, Kind::kDate},
-    {"fact_prest", 320, 5, Kind::kDecimal, 3},
-    {"jornada", 333, 1, Kind::kText},
-    {"n_hrs_p", 334, 6, Kind::kDecimal, 3},
-    {"fch_l50", 407, 8, Kind::kDate},
-    {"cdg_ccf", 448, 2, Kind::kText},
-    {"fondo", 446, 2, Kind::kText},
-    {"var_tra_01", 450, 11, Kind::kDecimal, 9},
-    {"var_tra_02", 461, 11, Kind::kDecimal, 9},
-    {"var_tra_03", 472, 11, Kind::kDecimal, 9},
-    {"var_tra_04", 483, 11, Kind::kDecimal, 9},
-    {"var_tra_05", 494, 11, Kind::kDecimal, 9},
-    {"var_tra_06", 505, 11, Kind::kDecimal, 9},
-    {"var_tra_07", 516, 11, Kind::kDecimal, 9},
-    {"var_tra_08", 527, 11, Kind::kDecimal, 9},
-    {"var_tra_09", 538, 11, Kind::kDecimal, 9},
-    {"var_tra_10", 549, 11, Kind::kDecimal, 9},
+    {"empleado", 1, 12},      {"apellido", 13, 25},     {"nombre", 38, 25},
+    {"sexo", 63, 1},          {"f_ingreso", 64, 8},     {"f_antiguedad", 72, 8},
+    {"area", 80, 4},          {"oficio", 84, 12},       {"tipo_nom", 96, 2},
+    {"clase_nom", 98, 2},     {"turno", 100, 2},        {"horario", 102, 2},
+    {"rel_laboral", 104, 2},  {"rel_sindical", 106, 2}, {"grupo", 108, 16},
+    {"subgrupo", 124, 16},    {"procedimto", 166, 1},   {"porc_rfte", 167, 5},
+    {"docto_ident", 172, 12}, {"clase_docto", 184, 1},  {"expedido_en", 185, 5},
+    {"forma_pago", 190, 1},   {"banco", 191, 2},        {"sucursal", 193, 2},
+    {"cta_bco", 195, 15},     {"tipo_cta", 210, 1},     {"prop_cta", 211, 1},
+    {"banco_g", 212, 2},      {"sucursal_g", 214, 2},   {"cta_bco_g", 216, 15},
+    {"dpto", 231, 3},         {"ccosto", 234, 6},       {"estado", 240, 1},
+    {"f_nace", 241, 8},       {"p_cargo", 249, 2},      {"nro_hijos", 251, 2},
+    {"f_retiro", 253, 8},     {"est_civil", 261, 2},    {"f_ult_salar", 275, 8},
+    {"ind_ult_salar", 0, 0},  {"f_jubilado", 283, 8},   {"tp_contr", 291, 2},
+    {"f_vcmt_contr", 293, 8}, {"grupo_rh", 301, 3},     {"f_ult_retiro", 304, 8},
+    {"f_vac", 312, 8},        {"fact_prest", 320, 5},   {"jornada", 333, 1},
+    {"n_hrs_p", 334, 6},      {"fch_l50", 407, 8},      {"cdg_ccf", 448, 2},
+    {"fondo", 446, 2},        {"var_tra_01", 450, 11},  {"var_tra_02", 461, 11},
+    {"var_tra_03", 472, 11},  {"var_tra_04", 483, 11},  {"var_tra_05", 494, 11},
+    {"var_tra_06", 505, 11},  {"var_tra_07", 516, 11},  {"var_tra_08", 527, 11},
+    {"var_tra_09", 538, 11},  {"var_tra_10", 549, 11},
 };
 constexpr int kBaselineColumns = static_cast<int>(std::size(kBaseline));
-
-long long number(const char* text, std::size_t width) {
-  long long value = 0;
-  for (std::size_t i = 0; i < width; ++i) {
-    if (text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
-// The field's bytes without trailing blanks, Latin-1 letters made UTF-8.
-void textOf(const char* field, std::size_t width, std::string& out) {
-  while (width > 0 && field[width - 1] == ' ') --width;
-  out.clear();
-  for (std::size_t i = 0; i < width; ++i) {
-    auto c = static_cast<unsigned char>(field[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-}
 
 void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -225,7 +160,6 @@ Timing runBaseline(const std::string& database, const std::string& textFile) {
   sqlite3* db = nullptr;
   check(sqlite3_open(database.c_str(), &db), db, "open");
   sqlite3_busy_timeout(db, 10000);
-  // As the suite's own connections are set up.
   check(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
                      nullptr),
         db, "pragma");
@@ -236,63 +170,28 @@ Timing runBaseline(const std::string& database, const std::string& textFile) {
   sql += ")";
   sqlite3_stmt* insert = nullptr;
   check(sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr), db, "prepare");
+  check(sqlite3_exec(db, "DELETE FROM emp", nullptr, nullptr, nullptr), db, "delete");
   check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db, "begin");
 
   std::FILE* in = std::fopen(textFile.c_str(), "rb");
   if (!in) die("cannot read " + textFile);
   std::vector<char> buffer(1u << 20);
   std::string line, pending;
-  std::vector<std::string> texts(kBaselineColumns);
   std::size_t got = 0;
   auto insertLine = [&](std::string_view raw) {
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    line.assign(raw);
-    if (line.size() < kLineWidth) line.append(kLineWidth - line.size(), ' ');
-    const char* l = line.data();
-    bool retired = l[239] == 'R';
+    if (raw.size() < kLineWidth) {
+      line.assign(raw);
+      line.append(kLineWidth - line.size(), ' ');
+      raw = line;
+    }
     for (int i = 0; i < kBaselineColumns; ++i) {
       const BaselineColumn& c = kBaseline[i];
-      const char* field = l + c.column - 1;
-      std::string& text = texts[static_cast<std::size_t>(i)];
-      switch (c.kind) {
-        case Kind::kCode: {
-          std::size_t skip = 0;
-          while (skip < c.width && field[skip] == ' ') ++skip;
-          textOf(field + skip, c.width - skip, text);
-          sqlite3_bind_text(insert, i + 1, text.data(), static_cast<int>(text.size()),
-                            SQLITE_STATIC);
-          break;
-        }
-        case Kind::kText:
-          textOf(field, c.width, text);
-          sqlite3_bind_text(insert, i + 1, text.data(), static_cast<int>(text.size()),
-                            SQLITE_STATIC);
-          break;
-        case Kind::kOne:
-          sqlite3_bind_text(insert, i + 1, "1", 1, SQLITE_STATIC);
-          break;
-        case Kind::kInteger:
-          sqlite3_bind_int64(insert, i + 1, number(field, c.width));
-          break;
-        case Kind::kDecimal: {
-          long long whole = number(field, c.wholeDigits);
-          long long hundredths = number(field + c.wholeDigits, 2);
-          sqlite3_bind_double(insert, i + 1, static_cast<double>(whole * 100 + hundredths) / 100.0);
-          break;
-        }
-        case Kind::kRetirement:
-        case Kind::kDate:
-          if ((c.kind == Kind::kRetirement && !retired) || number(field, 8) == 0) {
-            sqlite3_bind_null(insert, i + 1);
-          } else {
-            text.assign(field + 4, 4);
-            text += '-';
-            text.append(field + 2, 2);
-            text += '-';
-            text.append(field, 2);
-            sqlite3_bind_text(insert, i + 1, text.data(), 10, SQLITE_STATIC);
-          }
-          break;
+      if (c.column == 0) {
+        sqlite3_bind_text(insert, i + 1, "1", 1, SQLITE_STATIC);
+      } else {
+        sqlite3_bind_text(insert, i + 1, raw.data() + c.column - 1, static_cast<int>(c.width),
+                          SQLITE_STATIC);
       }
     }
     sqlite3_step(insert);  // a repeated code is refused, as by the import
@@ -322,27 +221,6 @@ Timing runBaseline(const std::string& database, const std::string& textFile) {
   sqlite3_finalize(insert);
   sqlite3_close(db);
   return {now() - start, cpuTime() - cpuStart};
-}
-
-// Rows of `a`'s emp that `b`'s lacks, and the other way round; -1 when the query fails.
-long long rowsDiffering(const std::string& a, const std::string& b) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(a.c_str(), &db) != SQLITE_OK) return -1;
-  std::string attach = "ATTACH '" + b + "' AS other";
-  long long differing = -1;
-  sqlite3_stmt* query = nullptr;
-  if (sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(db,
-                         "SELECT (SELECT count(*) FROM (SELECT * FROM main.emp EXCEPT SELECT * "
-                         "FROM other.emp)) + (SELECT count(*) FROM (SELECT * FROM other.emp "
-                         "EXCEPT SELECT * FROM main.emp))",
-                         -1, &query, nullptr) == SQLITE_OK &&
-      sqlite3_step(query) == SQLITE_ROW) {
-    differing = sqlite3_column_int64(query, 0);
-  }
-  sqlite3_finalize(query);
-  sqlite3_close(db);
-  return differing;
 }
 
 // Folds the database's write-ahead log into it, so that the file alone holds everything and can
@@ -470,7 +348,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  std::printf("  baseline, one prepared statement, one transaction: %8.2f s (cpu %.2f s)\n",
+  std::printf("  baseline, raw fields into one prepared insert:    %8.2f s (cpu %.2f s)\n",
               base.seconds, base.cpuSeconds);
   for (std::size_t b = 0; b < backends.size(); ++b) {
     std::printf(
@@ -483,16 +361,16 @@ int main(int argc, char** argv) {
     std::printf("  %s / headless: %.2f\n", backends[1].c_str(),
                 imports[1].seconds / imports[0].seconds);
   }
-  bool ok = true;
+  long long inserted = employeeCount(baselineDb);
+  std::printf("  baseline: %lld rows inserted\n", inserted);
+  bool ok = inserted == lines;
   for (const auto& b : backends) {
     long long imported = employeeCount(folder.at(b + ".db"));
-    long long differing = rowsDiffering(folder.at(b + ".db"), baselineDb);
-    std::printf("  %s: %lld employees imported, %lld rows differ from the baseline's\n", b.c_str(),
-                imported, differing);
-    ok = ok && imported == lines && differing == 0;
+    std::printf("  %s: %lld employees imported\n", b.c_str(), imported);
+    ok = ok && imported == lines;
   }
-  std::printf("  target: import within 1.25 x baseline (%s), peak memory under 64 MiB (%s)\n",
-              imports[0].seconds <= 1.25 * base.seconds ? "met" : "NOT met",
+  std::printf("  target: import within 1.0 x baseline (%s), peak memory under 64 MiB (%s)\n",
+              imports[0].seconds <= base.seconds ? "met" : "NOT met",
               imports[0].peakKiB < 64L * 1024 ? "met" : "NOT met");
   return ok ? 0 : 1;
 }

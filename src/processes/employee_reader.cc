@@ -8,9 +8,11 @@ namespace tavo::processes {
 namespace {
 
 constexpr std::size_t kBatchLines = 256;
-// One being read, one being stored, the rest waiting: enough for either side to run on while
-// the other stalls a moment.
-constexpr std::size_t kBatches = 6;
+// Converting a line costs about as much as storing it: two converters keep ahead of the storing.
+constexpr std::size_t kConverters = 2;
+// One being read, one being converted by each converter, one being stored, the rest waiting:
+// enough for each to run on while another stalls a moment.
+constexpr std::size_t kBatches = 10;
 
 // At most 51 characters: GLO:DESPROC's 70 need no cutting.
 void progressText(std::string_view line, std::string& text) {
@@ -28,7 +30,8 @@ EmployeeReader::EmployeeReader(TextFile& file) : file_(file) {
     batches_.back()->lines.resize(kBatchLines);
     free_.push_back(batches_.back().get());
   }
-  thread_ = std::thread([this] { read(); });
+  reading_ = std::thread([this] { read(); });
+  for (std::size_t i = 0; i < kConverters; ++i) converting_.emplace_back([this] { convert(); });
 }
 
 EmployeeReader::~EmployeeReader() {
@@ -37,13 +40,11 @@ EmployeeReader::~EmployeeReader() {
     stopping_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  reading_.join();
+  for (auto& converter : converting_) converter.join();
 }
 
 void EmployeeReader::read() {
-  const auto& layout = store::layoutOf<store::EmpRecord>();
-  std::string line;
-  store::EmpRecord record;
   for (bool more = true; more;) {
     Batch* batch = nullptr;
     {
@@ -54,36 +55,63 @@ void EmployeeReader::read() {
       free_.pop_back();
     }
     batch->size = 0;
-    while (batch->size < kBatchLines && (more = file_.readLine(line))) {
-      EmployeeLine& ready = batch->lines[batch->size++];
-      ready.bytes.assign(file_.lineBytes());
-      progressText(line, ready.progress);
-      readEmployeeLine(line, record, ready.emptied);
-      layout.toRow(record, ready.row);
+    batch->converted = false;
+    while (batch->size < kBatchLines) {
+      EmployeeLine& line = batch->lines[batch->size];
+      if (!(more = file_.readLine(line.text))) break;
+      line.bytes.assign(file_.lineBytes());
+      ++batch->size;
     }
     {
       std::lock_guard lock(mutex_);
-      ready_.push_back(batch);
-      ended_ = !more;
+      decoded_.push_back(batch);
+      inOrder_.push_back(batch);
+      readEnded_ = !more;
     }
     changed_.notify_all();
   }
 }
 
-const EmployeeLine* EmployeeReader::next() {
-  if (taking_ && position_ < taking_->size) return &taking_->lines[position_++];
+void EmployeeReader::convert() {
+  const auto& layout = store::layoutOf<store::EmpRecord>();
+  store::EmpRecord record;
+  for (;;) {
+    Batch* batch = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || !decoded_.empty() || readEnded_; });
+      if (stopping_ || decoded_.empty()) return;
+      batch = decoded_.front();
+      decoded_.pop_front();
+    }
+    for (std::size_t i = 0; i < batch->size; ++i) {
+      EmployeeLine& line = batch->lines[i];
+      progressText(line.text, line.progress);
+      readEmployeeLine(line.text, record, line.emptied);
+      layout.toRow(record, line.row);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      batch->converted = true;
+    }
+    changed_.notify_all();
+  }
+}
+
+std::span<const EmployeeLine> EmployeeReader::next() {
   std::unique_lock lock(mutex_);
   if (taking_) {
     free_.push_back(taking_);
     taking_ = nullptr;
     changed_.notify_all();
   }
-  changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
-  if (ready_.empty()) return nullptr;
-  taking_ = ready_.front();
-  ready_.pop_front();
-  position_ = 0;
-  return taking_->size > 0 ? &taking_->lines[position_++] : nullptr;
+  changed_.wait(lock, [this] {
+    return (!inOrder_.empty() && inOrder_.front()->converted) || (inOrder_.empty() && readEnded_);
+  });
+  if (inOrder_.empty()) return {};
+  taking_ = inOrder_.front();
+  inOrder_.pop_front();
+  return {taking_->lines.data(), taking_->size};
 }
 
 }  // namespace tavo::processes

@@ -262,7 +262,8 @@ class InitialImport : public frame::FramedWindow {
 
   // Reads every line into the staging table, refusing the lines whose code is repeated (in the
   // file, or in the master when it is not emptied first), showing the progress, and in shared
-  // mode taking the window's events between lines.
+  // mode taking the window's events between lines. Lines come a batch at a time: each line of it
+  // is shown, then the batch is stored, then each line's outcome is logged.
   void stageEmployees(store::StagingTable& staging, bool emptying, Run& run) {
     const long long total = employees().size() / static_cast<long long>(kEmployeeLineWidth);
     const bool shared = procomparte_.get() == 1;
@@ -275,39 +276,57 @@ class InitialImport : public frame::FramedWindow {
     store::File<store::EmpRecord> master;
     store::EmpRecord code;
     const std::size_t codeColumn = master.table().key.front();  // EMS:EMPLEADO
+    std::vector<const store::Row*> fresh;  // the batch's rows not in the master
+    std::vector<store::Status> added;      // what became of them in the staging table
+    std::vector<bool> inMaster;
     EmployeeReader reader(employees());
-    while (const EmployeeLine* line = reader.next()) {
-      ++run.lines;
-      // Lines shorter than the estimate's 559 bytes would carry the count past 100: a full bar.
-      progressBar().set(frame::progressPercent(run.lines, total));
-      desProc_.set(line->progress);
-      if (shared && rt::queuedEvents() > 0) {
-        responsive.reset();
-        if (cancelRequested()) {
+    for (auto batch = reader.next(); !batch.empty(); batch = reader.next()) {
+      fresh.clear();
+      inMaster.assign(batch.size(), false);
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!showLine(batch[i], run.lines + 1 + static_cast<long long>(i), total, responsive)) {
           run.cancelled = true;
           return;
         }
-        responsive.emplace(true);
+        if (!emptying) {
+          code.empleado = std::get<std::string>(batch[i].row[codeColumn]);
+          inMaster[i] = master.fetch(code) != store::Status::kNotFound;
+        }
+        if (!inMaster[i]) fresh.push_back(&batch[i].row);
       }
-      window().display();
-      const std::string& key = std::get<std::string>(line->row[codeColumn]);
-      store::Status added = store::Status::kDuplicateKey;
-      if (!emptying) {
-        code.empleado = key;
-        if (master.fetch(code) == store::Status::kNotFound) added = staging.insert(line->row);
-      } else {
-        added = staging.insert(line->row);
+      staging.insert(fresh, added);
+      std::size_t next = 0;
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        const EmployeeLine& line = batch[i];
+        store::Status status = inMaster[i] ? store::Status::kDuplicateKey : added[next++];
+        ++run.lines;
+        if (status == store::Status::kOk) {
+          ++run.stored;
+          for (const auto& field : line.emptied) run.log.emptied(run.lines, field);
+          continue;
+        }
+        run.log.refused(
+            run.lines, "EMS:EMPLEADO", std::get<std::string>(line.row[codeColumn]),
+            status == store::Status::kDuplicateKey ? "empleado repetido" : staging.lastError());
+        run.refused.add(line.bytes);
       }
-      if (added == store::Status::kOk) {
-        ++run.stored;
-        for (const auto& field : line->emptied) run.log.emptied(run.lines, field);
-        continue;
-      }
-      run.log.refused(
-          run.lines, "EMS:EMPLEADO", key,
-          added == store::Status::kDuplicateKey ? "empleado repetido" : staging.lastError());
-      run.refused.add(line->bytes);
     }
+  }
+
+  // Shows line `number` being converted, and in shared mode takes the events queued meanwhile;
+  // false when one of them asks to stop.
+  bool showLine(const EmployeeLine& line, long long number, long long total,
+                std::optional<IdleScope>& responsive) {
+    // Lines shorter than the estimate's 559 bytes would carry the count past 100: a full bar.
+    progressBar().set(frame::progressPercent(number, total));
+    desProc_.set(line.progress);
+    if (responsive && rt::queuedEvents() > 0) {
+      responsive.reset();
+      if (cancelRequested()) return false;
+      responsive.emplace(true);
+    }
+    window().display();
+    return true;
   }
 
   // The log and the refused lines put in place (or older ones taken away after a clean run), and

@@ -33,16 +33,6 @@ int bind(sqlite3_stmt* statement, int index, const Value& value, bool transient)
   return sqlite3_bind_null(statement, index);
 }
 
-// Binds a whole row: value i to parameter i + 1.
-int bindRow(sqlite3_stmt* statement, const TableDef& table, const Row& row) {
-  std::size_t n = std::min(row.size(), table.columns.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    int rc = bind(statement, static_cast<int>(i + 1), row[i], false);
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
-}
-
 // Binds a key: value j to parameter j + 1.
 int bindKey(sqlite3_stmt* statement, const TableDef& table, const Row& key, bool transient) {
   std::size_t n = std::min(key.size(), table.key.size());
@@ -165,6 +155,15 @@ class SqliteCursor final : public Cursor {
 };
 
 }  // namespace
+
+int bindRow(sqlite3_stmt* statement, const TableDef& table, const Row& row, int firstParameter) {
+  std::size_t n = std::min(row.size(), table.columns.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int rc = bind(statement, firstParameter + static_cast<int>(i), row[i], false);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& nativePath) {
   sqlite3* handle = nullptr;

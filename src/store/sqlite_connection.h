@@ -17,6 +17,10 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// Binds a whole row, its value i to parameter firstParameter + i; the texts are not copied, so the
+// row must outlive the statement's run.
+int bindRow(sqlite3_stmt* statement, const TableDef& table, const Row& row, int firstParameter = 1);
+
 class SqliteConnection final : public Connection {
  public:
   // Opens the existing database file for the calling thread: synchronous NORMAL, a busy timeout

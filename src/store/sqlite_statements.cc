@@ -118,6 +118,24 @@ std::string insertRow(const TableDef& table) {
          parameters + ")";
 }
 
+std::string insertRowsOrIgnore(const TableDef& table, std::size_t rows) {
+  std::string values;
+  for (std::size_t r = 0; r < rows; ++r) {
+    values += r > 0 ? ", (" : "(";
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+      if (i > 0) values += ", ";
+      values += parameter(r * table.columns.size() + i);
+    }
+    values += ")";
+  }
+  return "INSERT OR IGNORE INTO " + quoted(table.name) + " (" + columnList(table) + ") VALUES " +
+         values;
+}
+
+std::string deleteAfterRowid(const TableDef& table) {
+  return "DELETE FROM " + quoted(table.name) + " WHERE rowid > ?1";
+}
+
 std::string updateRow(const TableDef& table) {
   std::string assignments;
   for (std::size_t i = 0; i < table.columns.size(); ++i) {

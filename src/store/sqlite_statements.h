@@ -26,6 +26,11 @@ std::string selectByKey(const TableDef& table);
 std::string selectFrom(const TableDef& table, bool after);
 // Takes a whole row.
 std::string insertRow(const TableDef& table);
+// Takes `rows` whole rows, row r's value i as parameter r × columns + i + 1; a row whose key is
+// already in is skipped.
+std::string insertRowsOrIgnore(const TableDef& table, std::size_t rows);
+// The rows added after the row `?1`, in a table only ever appended to.
+std::string deleteAfterRowid(const TableDef& table);
 // Takes a whole row: sets the columns that are not part of the key on the row's key.
 std::string updateRow(const TableDef& table);
 std::string deleteByKey(const TableDef& table);

@@ -1,5 +1,6 @@
 #include "store/staging.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -18,8 +19,6 @@ using sqlite::SqliteConnection;
 // A scratch file only this object ever opens: no journal, no sync, the lock taken once for the
 // whole filling. The cache holds the key index's working pages; rows are only appended.
 constexpr const char* kScratchSettings[] = {
-    "PRAGMA journal_mode = OFF",
-    "PRAGMA synchronous = OFF",
     "PRAGMA locking_mode = EXCLUSIVE",
     "PRAGMA cache_size = -16384",
 };
@@ -70,7 +69,16 @@ Row firstKey(const TableDef& table) {
   return key;
 }
 
+// Records a statement adds at once while filling: the statement's own cost then weighs on every
+// sixteenth record only.
+constexpr std::size_t kGroup = 16;
+
 }  // namespace
+
+struct StagingTable::Statements {
+  sqlite::Statement group;        // kGroup records, those whose key is already in skipped
+  sqlite::Statement deleteAfter;  // to take a group back
+};
 
 StagingTable::StagingTable(const TableDef& table) : table_(table), path_(scratchPath(table)) {
   sqlite3* handle = nullptr;
@@ -102,13 +110,62 @@ StagingTable::StagingTable(const TableDef& table) : table_(table), path_(scratch
 }
 
 StagingTable::~StagingTable() {
+  statements_.reset();
   connection_.reset();
   removeScratchFiles(path_);
 }
 
 Status StagingTable::insert(const Row& row) {
   if (!ready_ || finished_) return Status::kError;
-  return connection_->insert(table_, row);
+  Status status = connection_->insert(table_, row);
+  if (status == Status::kOk) ++appended_;
+  return status;
+}
+
+void StagingTable::insert(const std::vector<const Row*>& rows, std::vector<Status>& statuses) {
+  statuses.assign(rows.size(), Status::kError);
+  std::size_t done = 0;
+  for (; rows.size() - done >= kGroup; done += kGroup) {
+    if (!insertGroup(rows, done)) {
+      for (std::size_t i = done; i < done + kGroup; ++i) statuses[i] = insert(*rows[i]);
+    } else {
+      std::fill(statuses.begin() + static_cast<std::ptrdiff_t>(done),
+                statuses.begin() + static_cast<std::ptrdiff_t>(done + kGroup), Status::kOk);
+    }
+  }
+  for (; done < rows.size(); ++done) statuses[done] = insert(*rows[done]);
+}
+
+// True when every record of the group went in; otherwise none of them is left in.
+bool StagingTable::insertGroup(const std::vector<const Row*>& rows, std::size_t first) {
+  if (!ready_ || finished_) return false;
+  if (!statements_) {
+    statements_ = std::make_unique<Statements>();
+    statements_->group = connection_->prepare(sqlite::insertRowsOrIgnore(table_, kGroup));
+    statements_->deleteAfter = connection_->prepare(sqlite::deleteAfterRowid(table_));
+  }
+  sqlite3_stmt* group = statements_->group.get();
+  sqlite3_stmt* deleteAfter = statements_->deleteAfter.get();
+  if (!group || !deleteAfter) return false;
+  const int columns = static_cast<int>(table_.columns.size());
+  bool bound = true;
+  for (std::size_t r = 0; r < kGroup && bound; ++r) {
+    bound = sqlite::bindRow(group, table_, *rows[first + r], static_cast<int>(r) * columns + 1) ==
+            SQLITE_OK;
+  }
+  bool stepped = bound && sqlite3_step(group) == SQLITE_DONE;
+  sqlite3_reset(group);
+  long long added = stepped ? sqlite3_changes64(connection_->handle()) : 0;
+  if (added == static_cast<long long>(kGroup)) {
+    appended_ += added;
+    return true;
+  }
+  // A key already in, or a failure part of the way (nothing undoes it without a journal): what
+  // went in comes out again, for the records to go in one by one and tell which one was refused.
+  sqlite3_bind_int64(deleteAfter, 1, appended_);
+  sqlite3_step(deleteAfter);
+  sqlite3_reset(deleteAfter);
+  return false;
 }
 
 Status StagingTable::finish() {
@@ -119,6 +176,7 @@ Status StagingTable::finish() {
     return Status::kError;
   }
   // Closing releases the exclusive lock, so that the suite database's connection can read it.
+  statements_.reset();
   connection_.reset();
   finished_ = true;
   return Status::kOk;

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/database.h"
 
@@ -34,6 +35,9 @@ class StagingTable {
   bool ready() const { return ready_; }
   // Adds a record; kDuplicateKey when one of that key is already in.
   Status insert(const Row& row);
+  // Adds the records in order, as many single adds would, several a statement: `statuses[i]`
+  // tells what became of `*rows[i]`.
+  void insert(const std::vector<const Row*>& rows, std::vector<Status>& statuses);
   // Ends the filling: the file is complete and closed, to be moved in or read.
   Status finish();
   bool finished() const { return finished_; }
@@ -49,10 +53,15 @@ class StagingTable {
 
  private:
   sqlite::SqliteConnection& reader();
+  bool insertGroup(const std::vector<const Row*>& rows, std::size_t first);
+
+  struct Statements;
 
   const TableDef& table_;
   std::string path_;
   std::unique_ptr<sqlite::SqliteConnection> connection_;
+  std::unique_ptr<Statements> statements_;
+  long long appended_ = 0;  // records in, and so the last rowid: the table is only appended to
   std::string error_;
   bool ready_ = false;
   bool finished_ = false;

@@ -83,5 +83,41 @@ TEST_F(StagingTest, RecordsMoveInAllOrNoneAndTheScratchFileGoes) {
   }
 }
 
+TEST_F(StagingTest, RecordsAddedManyAtOnceTellEachRefusal) {
+  // Enough records for groups of several at a statement; repeated codes fall inside them, one of
+  // a record of its own group, one of an earlier group's.
+  const auto& layout = layoutOf<EmpRecord>();
+  std::vector<Row> rows(40);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EmpRecord e;
+    e.empleado = "E" + std::to_string(i);
+    e.apellido = "PRIMERO";
+    if (i == 7 || i == 30) {
+      e.empleado = i == 7 ? "E3" : "E20";
+      e.apellido = "REPETIDO";
+    }
+    layout.toRow(e, rows[i]);
+  }
+  std::vector<const Row*> pointers;
+  for (const Row& r : rows) pointers.push_back(&r);
+
+  StagingTable staging(layout.table());
+  std::vector<Status> statuses;
+  staging.insert(pointers, statuses);
+  ASSERT_EQ(statuses.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(statuses[i], i == 7 || i == 30 ? Status::kDuplicateKey : Status::kOk) << i;
+  }
+  ASSERT_EQ(staging.finish(), Status::kOk);
+  EXPECT_EQ(staging.count(), 38);
+  ASSERT_EQ(Database::connection().moveIn(staging, true), Status::kOk);
+  File<EmpRecord> emp;
+  EXPECT_EQ(emp.records(), 38);
+  EmpRecord e;
+  e.empleado = "E20";
+  ASSERT_EQ(emp.fetch(e), Status::kOk);
+  EXPECT_EQ(e.apellido, "PRIMERO");
+}
+
 }  // namespace
 }  // namespace tavo::store
