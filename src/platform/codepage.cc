@@ -104,6 +104,57 @@ bool isWindows1252Text(std::string_view text) {
   return true;
 }
 
+std::string utf16LeToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  auto unit = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  };
+  std::size_t pos = 0;
+  while (pos + 1 < bytes.size()) {
+    char32_t c = unit(pos);
+    pos += 2;
+    if (c >= 0xD800 && c <= 0xDBFF && pos + 1 < bytes.size() && unit(pos) >= 0xDC00 &&
+        unit(pos) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(pos) - 0xDC00);
+      pos += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    utf8::append(c, out);
+  }
+  if (pos < bytes.size()) utf8::append(0xFFFD, out);
+  return out;
+}
+
+std::string utf8ToUtf16Le(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  auto put = [&](char32_t unit) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+  };
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    auto sequence = utf8::sequenceAt(text, pos);
+    char32_t c = 0xFFFD;
+    std::size_t length = 1;
+    if (sequence.kind == utf8::Sequence::kValid) {
+      c = utf8::decodeValid(text.data() + pos, sequence.length);
+      length = sequence.length;
+    }
+    pos += length;
+    if (c >= 0x10000) {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      put(c);
+    }
+  }
+  return out;
+}
+
 bool isValidUtf8(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {

@@ -21,6 +21,11 @@ std::string utf8ToWindows1252(std::string_view text);
 // as itself, never as "?"); false for malformed bytes.
 bool isWindows1252Text(std::string_view text);
 
+// UTF-16 little-endian bytes (without their byte-order mark) to UTF-8, and back. An unpaired
+// surrogate or an odd last byte reads as U+FFFD; malformed UTF-8 writes U+FFFD.
+std::string utf16LeToUtf8(std::string_view bytes);
+std::string utf8ToUtf16Le(std::string_view text);
+
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 // True when the bytes start with the UTF-8 byte-order mark.

@@ -53,6 +53,7 @@ struct Parsed {
   std::string name;  // in upper case, for matching
   std::string key;   // as written
   std::string value;
+  bool hasValue = false;  // false for a key line without "=": a read gives the default
 };
 
 Parsed parseLine(std::string_view content) {
@@ -60,14 +61,20 @@ Parsed parseLine(std::string_view content) {
   std::string_view text = trimBlanks(content);
   if (text.empty() || text.front() == ';') return parsed;
   if (text.front() == '[') {
-    std::size_t close = text.find(']');
+    // The name runs to the last "]" of the line, as the profile functions read it.
+    std::size_t close = text.rfind(']');
     if (close == std::string_view::npos) return parsed;
     parsed.kind = Parsed::Kind::kSection;
     parsed.name = upper(trimBlanks(text.substr(1, close - 1)));
     return parsed;
   }
   std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos) return parsed;
+  if (equals == std::string_view::npos) {
+    parsed.kind = Parsed::Kind::kKey;
+    parsed.name = upper(text);
+    parsed.key = std::string(text);
+    return parsed;
+  }
   std::string_view key = trimBlanks(text.substr(0, equals));
   std::string_view value = trimBlanks(text.substr(equals + 1));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -78,6 +85,7 @@ Parsed parseLine(std::string_view content) {
   parsed.name = upper(key);
   parsed.key = std::string(key);
   parsed.value = std::string(value);
+  parsed.hasValue = true;
   return parsed;
 }
 
@@ -89,9 +97,9 @@ struct IniText {
   std::vector<Parsed> parsed;
 };
 
-IniText parseText(std::string_view bytes) {
+IniText parseText(std::string_view bytes, std::optional<Encoding> encoding = std::nullopt) {
   IniText ini;
-  ini.encoding = detectEncoding(bytes);
+  ini.encoding = encoding.value_or(detectEncoding(bytes));
   ini.bodyStart = hasUtf8Bom(bytes) ? 3 : 0;
   ini.lines = splitLines(bytes, ini.bodyStart);
   ini.parsed.reserve(ini.lines.size());
@@ -130,11 +138,30 @@ std::mutex& writeMutex() {
   return mutex;
 }
 
-}  // namespace
+bool hasUtf16Bom(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE");
+}
 
-std::string readIniKeyFromText(std::string_view text, std::string_view section,
-                               std::string_view key, std::string_view defaultValue) {
-  IniText ini = parseText(text);
+// A file that starts with the UTF-16 LE byte-order mark, as UTF-8 text without it; every other
+// file as it stands, with its own encoding.
+struct Decoded {
+  std::string text;
+  std::optional<Encoding> encoding;
+  bool utf16 = false;
+};
+
+Decoded decodedFile(std::string_view bytes) {
+  if (!hasUtf16Bom(bytes)) return {std::string(bytes), std::nullopt, false};
+  return {utf16LeToUtf8(bytes.substr(2)), Encoding::kUtf8, true};
+}
+
+bool holdsLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string readKey(std::string_view text, std::optional<Encoding> encoding,
+                    std::string_view section, std::string_view key, std::string_view defaultValue) {
+  IniText ini = parseText(text, encoding);
   auto header = findSection(ini, section);
   if (!header) return std::string(defaultValue);
   std::string wanted = nameKey(key);
@@ -144,25 +171,27 @@ std::string readIniKeyFromText(std::string_view text, std::string_view section,
       found = i;
     }
   });
-  return found ? ini.parsed[*found].value : std::string(defaultValue);
+  return found && ini.parsed[*found].hasValue ? ini.parsed[*found].value
+                                              : std::string(defaultValue);
 }
 
-IniPairs readIniSectionFromText(std::string_view text, std::string_view section) {
-  IniText ini = parseText(text);
+IniPairs readSection(std::string_view text, std::optional<Encoding> encoding,
+                     std::string_view section) {
+  IniText ini = parseText(text, encoding);
   IniPairs pairs;
   auto header = findSection(ini, section);
   if (!header) return pairs;
   forSectionLines(ini, *header, [&](std::size_t i) {
-    if (ini.parsed[i].kind == Parsed::Kind::kKey) {
+    if (ini.parsed[i].kind == Parsed::Kind::kKey && ini.parsed[i].hasValue) {
       pairs.emplace_back(ini.parsed[i].key, ini.parsed[i].value);
     }
   });
   return pairs;
 }
 
-std::string writeIniKeyToText(std::string_view text, std::string_view section, std::string_view key,
-                              std::string_view value) {
-  IniText ini = parseText(text);
+std::string writeKey(std::string_view text, std::optional<Encoding> encoding,
+                     std::string_view section, std::string_view key, std::string_view value) {
+  IniText ini = parseText(text, encoding);
   std::string keyLine = encode(std::string(key) + "=" + std::string(rtrim(value)), ini.encoding);
   keyLine += kLineEnd;
 
@@ -204,6 +233,31 @@ std::string writeIniKeyToText(std::string_view text, std::string_view section, s
   return result;
 }
 
+}  // namespace
+
+std::string readIniKeyFromText(std::string_view text, std::string_view section,
+                               std::string_view key, std::string_view defaultValue) {
+  Decoded file = decodedFile(text);
+  return readKey(file.text, file.encoding, section, key, defaultValue);
+}
+
+IniPairs readIniSectionFromText(std::string_view text, std::string_view section) {
+  Decoded file = decodedFile(text);
+  return readSection(file.text, file.encoding, section);
+}
+
+std::string writeIniKeyToText(std::string_view text, std::string_view section, std::string_view key,
+                              std::string_view value) {
+  // A line break would make two lines of one: another key, or a section, on the next read.
+  if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) {
+    return std::string(text);
+  }
+  Decoded file = decodedFile(text);
+  std::string updated = writeKey(file.text, file.encoding, section, key, value);
+  if (!file.utf16) return updated;
+  return "\xFF\xFE" + utf8ToUtf16Le(updated);
+}
+
 std::string readIniKey(std::string_view section, std::string_view key,
                        std::string_view defaultValue, std::string_view file) {
   auto native = toNativePath(file);
@@ -221,6 +275,7 @@ IniPairs readIniSection(std::string_view section, std::string_view file) {
 
 bool writeIniKey(std::string_view section, std::string_view key, std::string_view value,
                  std::string_view file) {
+  if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) return false;
   auto native = toNativePath(file);
   if (!native) return false;
   std::lock_guard lock(writeMutex());

@@ -4,18 +4,23 @@
 // A line whose first non-blank character is ";" is a comment; blanks are spaces and tabs.
 //
 // Read: section and key names match ignoring case, and ignoring blanks inside the brackets and
-// around the key; blanks around "=" and at the end of the value are dropped; a value in matching
-// double or single quotes is read without them; CR LF, LF or CR end a line; a line without "="
-// holds no key; the first matching key of the first matching section wins.
+// around the key; a section's name runs to the last "]" of its line; blanks around "=" and at the
+// end of the value are dropped; a value in matching double or single quotes is read without
+// them; CR LF, LF or CR end a line; a line without "=" in a section is that key without a value,
+// which reads as the default; the first matching key of the first matching section wins.
 //
 // Write: creates the file and the section when missing; a new section goes at the end of the
 // file, a new key after the last key of its section; the line written is `key=value` with the
-// value's trailing blanks removed and never cut; lines written end CR LF. Every other line
+// value's trailing blanks removed and never cut, in place of the key's line (with or without
+// "="); lines written end CR LF. A section, key or value holding a line break is never written:
+// it would be two lines. Every other line
 // (comments, blank lines, text before the first section) is kept byte for byte, line end
 // included; a last line without a line end gets CR LF before anything is added after it. The
 // file is replaced atomically, so a failed write leaves the old file as it was.
 //
-// Files are Windows-1252 unless they are UTF-8 (codepage.h); values are UTF-8 inside the program.
+// Files are Windows-1252 unless they are UTF-8 (codepage.h), or UTF-16 LE when they start with its
+// byte-order mark, and are written back in the encoding they were read in; values are UTF-8
+// inside the program.
 #pragma once
 
 #include <string>
@@ -30,7 +35,8 @@ namespace tavo {
 std::string readIniKey(std::string_view section, std::string_view key,
                        std::string_view defaultValue, std::string_view file);
 
-// Writes `value` (trailing blanks removed); false when the file could not be written. Writes of
+// Writes `value` (trailing blanks removed); false when the file could not be written or a name or
+// the value holds a line break. Writes of
 // one process are serialised, so two threads writing keys of one file lose neither.
 bool writeIniKey(std::string_view section, std::string_view key, std::string_view value,
                  std::string_view file);
@@ -41,7 +47,8 @@ using IniPairs = std::vector<std::pair<std::string, std::string>>;
 IniPairs readIniSection(std::string_view section, std::string_view file);
 
 // The same two operations on a file's bytes as they stand (its encoding detected as above); names
-// and values are UTF-8. Used by the two above, by the tests and by the fuzzer.
+// and values are UTF-8; a write with a line break gives the text back unchanged. Used by the two
+// above, by the tests and by the fuzzer.
 std::string readIniKeyFromText(std::string_view text, std::string_view section,
                                std::string_view key, std::string_view defaultValue);
 std::string writeIniKeyToText(std::string_view text, std::string_view section, std::string_view key,

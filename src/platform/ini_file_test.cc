@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/suite_path.h"
 #include "tests/support/temp_folder.h"
 
@@ -132,6 +133,57 @@ TEST(IniTextTest, WritesKeysAndKeepsEveryOtherLineByteForByte) {
   }
 }
 
+std::string utf16(std::string_view text) {
+  return "\xFF\xFE" + utf8ToUtf16Le(text);
+}
+
+// Where the profile functions of the suite's system read and write otherwise than a plain
+// reading of the format would: a line without "=", a "]" inside a section's name, a file in
+// UTF-16, and a line break inside a value.
+TEST(IniTextTest, AgreesWithTheProfileFunctionsWhereTheyAreParticular) {
+  struct Read {
+    const char* name;
+    std::string text;
+    const char* section;
+    const char* key;
+    const char* value;
+  } reads[] = {
+      {"a key without \"=\" reads as the default", "[A]\r\nk\r\n", "A", "k", "<default>"},
+      {"and hides a later line of the key", "[A]\r\n k \r\nk=1\r\n", "A", "K", "<default>"},
+      {"a name runs to the last \"]\"", "[a]b]\r\nk=1\r\n", "A]B", "k", "1"},
+      {"not to the first one", "[a]b]\r\nk=1\r\n", "a", "k", "<default>"},
+      {"UTF-16 by its byte-order mark", utf16("[Año]\r\nk=Peña\r\n"), "AÑO", "k", "Peña"},
+      {"UTF-16 with LF only", utf16("[A]\nx=1\n[B]\nx=2\n"), "B", "x", "2"},
+  };
+  for (const auto& r : reads) {
+    EXPECT_EQ(readIniKeyFromText(r.text, r.section, r.key, "<default>"), r.value) << r.name;
+  }
+  EXPECT_EQ(readIniSectionFromText("[A]\r\nk\r\nj=2\r\n", "A"), (IniPairs{{"j", "2"}}));
+
+  struct Write {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+  } writes[] = {
+      {"a key without \"=\" is replaced, not added to", "[A]\r\nk\r\nx=1\r\n", "A", "K", "v",
+       "[A]\r\nK=v\r\nx=1\r\n"},
+      {"into the section named to the last \"]\"", "[a]b]\r\nk=1\r\n", "a]b", "k", "2",
+       "[a]b]\r\nk=2\r\n"},
+      {"UTF-16 stays UTF-16", utf16("[A]\r\nk=1\r\n"), "A", "j", "año",
+       utf16("[A]\r\nk=1\r\nj=año\r\n")},
+      {"a new UTF-16 section", utf16("[A]\r\n"), "Año", "k", "1", utf16("[A]\r\n[Año]\r\nk=1\r\n")},
+      {"a lone CR is never written", "[A]\r\nk=1\r\n", "A", "k", "a\rb", "[A]\r\nk=1\r\n"},
+      {"nor a line feed in a key", "[A]\r\n", "A", "k\nj", "1", "[A]\r\n"},
+      {"nor in a section", "", "A]\r\n[B", "k", "1", ""},
+  };
+  for (const auto& w : writes) {
+    EXPECT_EQ(writeIniKeyToText(w.before, w.section, w.key, w.value), w.after) << w.name;
+  }
+}
+
 class IniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -161,6 +213,12 @@ TEST_F(IniFileTest, WritesAndReadsThroughTheWorkingFolder) {
     ++entries;
   }
   EXPECT_EQ(entries, 2);
+}
+
+TEST_F(IniFileTest, AValueWithALineBreakIsRefused) {
+  temp_.write("ZUL.INI", "[A]\r\nk=1\r\n");
+  EXPECT_FALSE(writeIniKey("A", "k", "C:\\X\r\nj=2", ".\\ZUL.INI"));
+  EXPECT_EQ(temp_.read("ZUL.INI"), "[A]\r\nk=1\r\n");
 }
 
 TEST_F(IniFileTest, AFailedWriteLeavesTheFileAsItWas) {
