@@ -22,7 +22,7 @@
 //
 //   GLO:PTHTAO   the folder the data-file tools take their input files from; the tree empties it
 //                before it starts them, and a host or a script may give it. The tools take it
-//                when they open and keep what they took.
+//                when their procedure is called and keep what they took.
 //
 // The suite's values (company, folders, ZUL:PROCESO, the progress GLO:TREG ...) are the host's and
 // stay shared (suite/shared_values.h); a window's progress bar is its own, and every process also
