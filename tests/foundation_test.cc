@@ -1,10 +1,10 @@
 // The host, the runtime and the suite stand-ins end to end: a browse of the sample suite, and the
 // host's answers to bad settings, databases and scripts.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 
+#include "tests/support/outside_sql.h"
 #include "tests/support/suite_folder.h"
 
 namespace tavo::test {
@@ -78,12 +78,9 @@ TEST(Foundation, BadInputGivesOneClearMessageAndExitsNonZero) {
 
 TEST(Foundation, ADatabaseOfAnotherSchemaIsRefusedAndLeftAlone) {
   SuiteFolder suite;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(suite.at("suite.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE clientes(nombre TEXT); INSERT INTO clientes VALUES('x')",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(
+      test::outsideExec(suite.at("suite.db"),
+                        "CREATE TABLE clientes(nombre TEXT); INSERT INTO clientes VALUES('x')"));
   std::string before = suite.read("suite.db");
   HostRun run = suite.run("start TUSBE:BRWARH\nclose\n");
   EXPECT_EQ(run.exitCode, 1);

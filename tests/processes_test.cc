@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "platform/fixed_text.h"
 #include "runtime/transcript.h"
 #include "store/records.h"
+#include "tests/support/outside_sql.h"
 #include "tests/support/suite_folder.h"
 
 extern char** environ;
@@ -79,23 +79,9 @@ std::string importScript(const std::string& file, bool borra = false, bool share
 std::vector<std::string> employees(const SuiteFolder& suite, const std::string& columns = "") {
   std::vector<std::string> rows;
   suite.withDatabase([&](store::Connection&) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(suite.at("suite.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::string sql =
-        "SELECT empleado" + (columns.empty() ? "" : ", " + columns) + " FROM emp ORDER BY empleado";
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      std::string row;
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        if (i) row += "|";
-        const unsigned char* text = sqlite3_column_text(statement, i);
-        row += text ? reinterpret_cast<const char*>(text) : "NULL";
-      }
-      rows.push_back(row);
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    rows = test::outsideRows(suite.at("suite.db"), "SELECT empleado" +
+                                                       (columns.empty() ? "" : ", " + columns) +
+                                                       " FROM emp ORDER BY empleado");
   });
   return rows;
 }
@@ -609,36 +595,23 @@ TEST(CalendarGeneration, EachPeriodGoesToCaiThenCpcThenCat) {
   SuiteFolder suite;
   // The database notes the order of the inserts.
   suite.withDatabase([](store::Connection&) {});
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(suite.at("suite.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TABLE inserts(n INTEGER PRIMARY KEY, what TEXT);"
-                         "CREATE TRIGGER cai_in AFTER INSERT ON cai BEGIN INSERT INTO inserts(what)"
-                         " VALUES('cai ' || new.periodo); END;"
-                         "CREATE TRIGGER cpc_in AFTER INSERT ON cpc BEGIN INSERT INTO inserts(what)"
-                         " VALUES('cpc ' || new.periodo || ' ' || new.cerrado); END;"
-                         "CREATE TRIGGER cat_in AFTER INSERT ON cat BEGIN INSERT INTO inserts(what)"
-                         " VALUES('cat ' || new.periodo || ' ' || new.cerrado); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(
+      test::outsideExec(suite.at("suite.db"),
+                        "CREATE TABLE inserts(n INTEGER PRIMARY KEY, what TEXT);"
+                        "CREATE TRIGGER cai_in AFTER INSERT ON cai BEGIN INSERT INTO inserts(what)"
+                        " VALUES('cai ' || new.periodo); END;"
+                        "CREATE TRIGGER cpc_in AFTER INSERT ON cpc BEGIN INSERT INTO inserts(what)"
+                        " VALUES('cpc ' || new.periodo || ' ' || new.cerrado); END;"
+                        "CREATE TRIGGER cat_in AFTER INSERT ON cat BEGIN INSERT INTO inserts(what)"
+                        " VALUES('cat ' || new.periodo || ' ' || new.cerrado); END;"));
   HostRun run = suite.run(
       "start TAVO:WINGENCPR\ntype ?loc:Bodega 01\ncheck ?LOC:CERRADO 1\n"
       "check ?LOC:GENPRDCNT 1\ncheck ?LOC:GENCLDAUT 1\n"
       "type ?LOC:FCHINIGEN 01.01.2001\ntype ?LOC:FCHFNLGEN 28.02.2001\naccept ?OkButton\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  std::vector<std::string> order;
-  ASSERT_EQ(sqlite3_open(suite.at("suite.db").c_str(), &db), SQLITE_OK);
-  sqlite3_exec(
-      db, "SELECT what FROM inserts ORDER BY n",
-      [](void* into, int, char** values, char**) {
-        static_cast<std::vector<std::string>*>(into)->push_back(values[0]);
-        return 0;
-      },
-      &order, nullptr);
-  sqlite3_close(db);
-  EXPECT_EQ(order, (std::vector<std::string>{"cai 01", "cpc 01 1", "cat 01 1", "cai 02", "cpc 02 1",
-                                             "cat 02 1"}));
+  EXPECT_EQ(test::outsideRows(suite.at("suite.db"), "SELECT what FROM inserts ORDER BY n"),
+            (std::vector<std::string>{"cai 01", "cpc 01 1", "cat 01 1", "cai 02", "cpc 02 1",
+                                      "cat 02 1"}));
   EXPECT_TRUE(
       run.has("notice Tavo:WinGenCPR \"2 periodos generados (CAI, CPC, CAT) para la bodega 01\""))
       << run.transcript;

@@ -12,6 +12,7 @@
 #include "module/exports.h"
 #include "module/module_variables.h"
 #include "module/vervrf.h"
+#include "module/window_procedures.h"
 #include "platform/fixed_text.h"
 #include "platform/launcher.h"
 #include "platform/suite_path.h"
@@ -22,6 +23,8 @@
 #include "store/records.h"
 #include "suite/select_file_class.h"
 #include "suite/shared_values.h"
+
+extern "C" TAVO_API void TAVO_CONVOTROS(void);
 
 namespace tavo::filetools {
 
@@ -56,11 +59,22 @@ const rt::WindowDef& dataFileToolsWindow() {
   return def;
 }
 
+const module::WindowProcedure& kProcedure = module::registerProcedure({
+    .exportName = "TAVO:CONVOTROS",
+    .procedureName = "Tavo:CONVotros",
+    .window = dataFileToolsWindow,
+    .securedControls = {"?glo:pthfiles", "?LookupFile", "?Button1", "?Button2", "?Button3",
+                        "?Button4", "?Close"},
+    .entry = TAVO_CONVOTROS,
+    // The tools list the folder GLO:PTHTAO names; started from the tree, none.
+    .beforeTreeStart = [] { module::moduleVariables().pthTao.set(""); },
+});
+
 enum class RunMode { kAll, kMarkedOnly };
 
 class DataFileTools : public frame::FramedWindow {
  public:
-  DataFileTools() : FramedWindow(frame::procedureInfo("TAVO:CONVOTROS"), dataFileToolsWindow()) {
+  DataFileTools() : FramedWindow(kProcedure) {
     pthTao_.set(module::moduleVariables().pthTao.get());
     window().bind("GLO:PTHTAO", pthTao_);
     window().bind("GLO:CLASE_M", claseM_);
@@ -81,7 +95,7 @@ class DataFileTools : public frame::FramedWindow {
     claseM_.set("Convertir Estructura");
     buildList();
     if (files_.empty()) {
-      tell("Cola de archivos no creada", "Revise Archivos del Sistema", rt::Icon::kQuestion);
+      tell("Cola de archivos no creada", rt::Icon::kQuestion, "Revise Archivos del Sistema");
       return suite::kLevelBenign;
     }
     reset();
@@ -118,19 +132,6 @@ class DataFileTools : public frame::FramedWindow {
   }
 
  private:
-  bool is(const rt::Event& event, const char* control) {
-    return event.control == window().control(control).index();
-  }
-
-  void tell(std::string text, std::string caption, rt::Icon icon) {
-    rt::MessageRequest request;
-    request.text = std::move(text);
-    request.caption = std::move(caption);
-    request.icon = icon;
-    request.procedure = procedureName();
-    rt::Runtime::message(request);
-  }
-
   // The registry's files of the current company and application declared with the "CLARION"
   // driver, in the registry's key order, their input files in GLO:PTHTAO as the window took it.
   void buildList() {
@@ -139,7 +140,7 @@ class DataFileTools : public frame::FramedWindow {
     const std::string company = upper(rtrim(v.gloCompania.get()));
     const std::string application = upper(rtrim(v.gloAplicacion.get()));
     const std::string inputFolder(rtrim(pthTao_.get()));
-    frame::Progress progress(window(), progressBar(), registry_->records());
+    frame::Progress progress = startProgress(registry_->records());
     store::ArhRecord from;
     from.compania = company;
     from.aplicacion = application;
@@ -194,7 +195,7 @@ class DataFileTools : public frame::FramedWindow {
     long long written = 0;
     bool sourceReported = false;
     const std::size_t toDo = files_.count();
-    frame::Progress progress(window(), progressBar(), static_cast<long long>(toDo));
+    frame::Progress progress = startProgress(static_cast<long long>(toDo));
     for (std::size_t position = 1; position <= toDo; ++position) {
       auto entry = files_.get(position);
       progress.step();
@@ -214,7 +215,7 @@ class DataFileTools : public frame::FramedWindow {
     }
     batch.close();
     if (written == 0) {
-      tell("Conversion no realizada ", "", rt::Icon::kQuestion);
+      tell("Conversion no realizada ", rt::Icon::kQuestion);
       endProcedure();
     }
     const std::string name = batchFileName(type);
@@ -243,7 +244,7 @@ class DataFileTools : public frame::FramedWindow {
                ": no se procesará ningún archivo";
         break;
     }
-    tell(text, "", rt::Icon::kExclamation);
+    tell(text, rt::Icon::kExclamation);
   }
 
   // GLO:PTHTAO as it stood when the procedure was called: the module's, handed on by whoever
@@ -265,6 +266,6 @@ class DataFileTools : public frame::FramedWindow {
 
 }  // namespace tavo::filetools
 
-extern "C" void TAVO_CONVOTROS(void) {
+extern "C" TAVO_API void TAVO_CONVOTROS(void) {
   tavo::frame::runProcedure<tavo::filetools::DataFileTools>();
 }

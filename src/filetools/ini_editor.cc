@@ -17,6 +17,7 @@
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "module/exports.h"
+#include "module/window_procedures.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/fixed_text.h"
@@ -29,6 +30,9 @@
 #include "store/records.h"
 #include "suite/select_file_class.h"
 #include "suite/shared_values.h"
+
+extern "C" TAVO_API void TAVO_BRWINI(void);
+extern "C" TAVO_API void TAVO_FRMINI(void);
 
 namespace tavo::filetools {
 
@@ -114,18 +118,26 @@ struct LineView : rt::ListSource {
   const rt::OrderedList<QtxEntry>& list_;
 };
 
-void say(std::string text, std::string caption, rt::Icon icon, const std::string& procedure) {
-  rt::MessageRequest request;
-  request.text = std::move(text);
-  request.caption = std::move(caption);
-  request.icon = icon;
-  request.procedure = procedure;
-  rt::Runtime::message(request);
-}
+const module::WindowProcedure& kBrowseProcedure = module::registerProcedure({
+    .exportName = "TAVO:BRWINI",
+    .procedureName = "Tavo:BrwINI",
+    .window = iniBrowseWindow,
+    .securedControls = {"?glo:pthfiles", "?LookupFile", "?Button5", "?Button1", "?Button6",
+                        "?Button2", "?Close"},
+    .entry = TAVO_BRWINI,
+});
+
+const module::WindowProcedure& kFormProcedure = module::registerProcedure({
+    .exportName = "TAVO:FRMINI",
+    .procedureName = "Tavo:FrmINI",
+    .window = iniFormWindow,
+    .securedControls = {"?QTX:LINE", "?Button2", "?Close"},
+    .entry = TAVO_FRMINI,
+});
 
 class IniBrowse : public frame::FramedWindow {
  public:
-  IniBrowse() : FramedWindow(frame::procedureInfo("TAVO:BRWINI"), iniBrowseWindow()) {
+  IniBrowse() : FramedWindow(kBrowseProcedure) {
     window().bind("GLO:PTHFILES", pthFiles_);
     window().bindList("GLO:QTX", view_);
   }
@@ -160,7 +172,7 @@ class IniBrowse : public frame::FramedWindow {
     } else if (is(event, "?Button2")) {
       update();
       if (lines_.list.empty()) {
-        say("Cola de archivos no creada", "", rt::Icon::kQuestion, procedureName());
+        tell("Cola de archivos no creada", rt::Icon::kQuestion);
         window().control("?GLO:PTHFILES").focus();
         return suite::kLevelNotify;
       }
@@ -175,10 +187,6 @@ class IniBrowse : public frame::FramedWindow {
   void closing() override { registry_.reset(); }
 
  private:
-  bool is(const rt::Event& event, const char* control) {
-    return event.control == window().control(control).index();
-  }
-
   void chooseFile() {
     update();
     suite::SelectFileClass dialog;
@@ -206,7 +214,7 @@ class IniBrowse : public frame::FramedWindow {
     // The file is written back in the encoding it came in, so that nothing of it is lost.
     loadedEncoding_ = opened ? file.encoding() : Encoding::kWindows1252;
     loadedWithByteOrderMark_ = opened && file.byteOrderMark();
-    frame::Progress progress(window(), progressBar(), opened ? file.size() / 260 : 0);
+    frame::Progress progress = startProgress(opened ? file.size() / 260 : 0);
     std::optional<std::string> last;
     std::vector<std::string> texts;
     for (std::string line; opened && file.readLine(line);) {
@@ -236,12 +244,11 @@ class IniBrowse : public frame::FramedWindow {
     if (auto native = toNativePath(loadedPath_)) {
       switch (replaceRefusal(*native)) {
         case ReplaceRefusal::kReadOnly:
-          say("El archivo " + loadedPath_ + " es de solo lectura: no se escribe", "",
-              rt::Icon::kExclamation, procedureName());
+          tell("El archivo " + loadedPath_ + " es de solo lectura: no se escribe",
+               rt::Icon::kExclamation);
           return false;
         case ReplaceRefusal::kNotAFile:
-          say(loadedPath_ + " no es un archivo: no se escribe", "", rt::Icon::kExclamation,
-              procedureName());
+          tell(loadedPath_ + " no es un archivo: no se escribe", rt::Icon::kExclamation);
           return false;
         case ReplaceRefusal::kNone:
           break;
@@ -252,7 +259,7 @@ class IniBrowse : public frame::FramedWindow {
     const std::vector<std::string> lines = comments_.join(editable);
     TextFile file;
     file.create(loadedPath_, loadedEncoding_, loadedWithByteOrderMark_);
-    frame::Progress progress(window(), progressBar(), static_cast<long long>(lines.size()));
+    frame::Progress progress = startProgress(static_cast<long long>(lines.size()));
     std::map<std::string, std::deque<std::string>> untouched = bytesOfLines_;
     for (const auto& line : lines) {
       progress.step();
@@ -329,7 +336,7 @@ class IniBrowse : public frame::FramedWindow {
 
 class IniForm : public frame::FramedWindow {
  public:
-  IniForm() : FramedWindow(frame::procedureInfo("TAVO:FRMINI"), iniFormWindow()) {
+  IniForm() : FramedWindow(kFormProcedure) {
     path_.set(formStep().path);
     window().bind("GLO:PTHFILES", path_);
     window().bind("QTX:LINE", lines_.line);
@@ -359,7 +366,7 @@ class IniForm : public frame::FramedWindow {
   int takeAccepted(const rt::Event& event) override {
     int result = FramedWindow::takeAccepted(event);
     if (result != suite::kLevelBenign) return result;
-    if (event.control != window().control("?Button2").index()) return result;
+    if (!is(event, "?Button2")) return result;
     update();
     FormStep& step = formStep();
     std::string typed = lines_.line.get();
@@ -387,9 +394,9 @@ class IniForm : public frame::FramedWindow {
 
 }  // namespace tavo::filetools
 
-extern "C" void TAVO_BRWINI(void) {
+extern "C" TAVO_API void TAVO_BRWINI(void) {
   tavo::frame::runProcedure<tavo::filetools::IniBrowse>();
 }
-extern "C" void TAVO_FRMINI(void) {
+extern "C" TAVO_API void TAVO_FRMINI(void) {
   tavo::frame::runProcedure<tavo::filetools::IniForm>();
 }

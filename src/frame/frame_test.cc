@@ -15,13 +15,11 @@
 #include "tests/support/suite_folder.h"
 #include "tests/support/temp_folder.h"
 
+// A window procedure of the module, exported under this name.
+extern "C" void TAVO_GENCNS(void);
+
 namespace tavo::frame {
 namespace {
-
-const ProcedureInfo& testProcedure() {
-  static const ProcedureInfo info{"TEST:FRAME", "Test:Frame", "test$frame", {"?Go"}};
-  return info;
-}
 
 const rt::WindowDef& testWindow() {
   static const rt::WindowDef def = {
@@ -31,9 +29,18 @@ const rt::WindowDef& testWindow() {
   return def;
 }
 
+// A procedure of its own, not in the module's table.
+const module::WindowProcedure& testProcedure() {
+  static const module::WindowProcedure procedure{.exportName = "TEST:FRAME",
+                                                 .procedureName = "Test:Frame",
+                                                 .window = testWindow,
+                                                 .securedControls = {"?Go"}};
+  return procedure;
+}
+
 class ChildRunner : public FramedWindow {
  public:
-  ChildRunner() : FramedWindow(testProcedure(), testWindow()) {}
+  ChildRunner() : FramedWindow(testProcedure()) {}
   int childRequest = -1;
 
  protected:

@@ -8,17 +8,17 @@
 
 namespace tavo::frame {
 
-FramedWindow::FramedWindow(const ProcedureInfo& info, const rt::WindowDef& def)
-    : detail::WindowHolder(def, info.procedureName),
+FramedWindow::FramedWindow(const module::WindowProcedure& procedure)
+    : detail::WindowHolder(procedure.window(), procedure.procedureName),
       suite::WindowManager(windowObject),
-      info_(info) {
+      procedure_(procedure) {
   windowObject.bind("GLO:TREG", progressBar_);
 }
 
 int FramedWindow::init() {
   auto& v = suite::values();
   suite::ErrorClass* handler = module::currentErrors();
-  if (handler) handler->setProcedureName(info_.procedureName);
+  if (handler) handler->setProcedureName(procedure_.procedureName);
   beforeRequest();
   request = suite::globalRequest();
   if (int r = suite::WindowManager::init(); r != suite::kLevelBenign) return r;
@@ -29,8 +29,8 @@ int FramedWindow::init() {
   suite::globalRequest() = 0;
   suite::globalResponse() = 0;
   addItem(module::translator());
-  v.zulProceso.set(info_.procedureName);
-  if (!suite::O_VERIFI(info_.procedureName, v.zulAplicacion.get(), v.zulUsuario.get())) {
+  v.zulProceso.set(procedure_.procedureName);
+  if (!suite::O_VERIFI(procedure_.procedureName, v.zulAplicacion.get(), v.zulUsuario.get())) {
     return suite::kLevelFatal;
   }
   rightsSum_ = static_cast<std::uint8_t>(v.zulAAdi.get() + v.zulAMod.get() + v.zulABor.get() +
@@ -48,12 +48,12 @@ int FramedWindow::init() {
 void FramedWindow::applyControlSecurity() {
   auto& v = suite::values();
   zulQueueCtl_.clear();
-  securitySwitch_ = cut(suite::LEERSPR(info_.procedureName, v.zulAplicacion.get()), 1);
-  for (const auto& name : info_.securedControls) {
+  securitySwitch_ = cut(suite::LEERSPR(procedure_.procedureName, v.zulAplicacion.get()), 1);
+  for (const auto& name : procedure_.securedControls) {
     zulQueueCtl_.push_back(std::string(rtrim(cut(name, 41))));
     if (securitySwitch_ != "1") continue;
     std::string security =
-        suite::LEERSCC(v.zulGrupo.get(), name, info_.procedureName, v.zulAplicacion.get());
+        suite::LEERSCC(v.zulGrupo.get(), name, procedure_.procedureName, v.zulAplicacion.get());
     std::string noejec = security.substr(0, 1);
     std::string ver = security.size() > 1 ? security.substr(1, 1) : " ";
     rt::ControlRef control = window_.control(name);
@@ -74,8 +74,8 @@ int FramedWindow::takeWindowEvent(const rt::Event& event) {
   if (event.kind != rt::EventKind::kAlertKey) return result;
   auto& v = suite::values();
   if (event.key == rt::Key::kAltF11) {
-    std::string topic = replaceAll(info_.procedureName, ":", "_");
-    suite::O_TRAERTF(rtrim(topic), info_.procedureName, "tavo", v.zulAplicacion.get());
+    std::string topic = replaceAll(procedure_.procedureName, ":", "_");
+    suite::O_TRAERTF(rtrim(topic), procedure_.procedureName, "tavo", v.zulAplicacion.get());
   } else if (event.key == rt::Key::kAltF12) {
     askSecurityDefinition();
   }
@@ -85,14 +85,15 @@ int FramedWindow::takeWindowEvent(const rt::Event& event) {
 void FramedWindow::askSecurityDefinition() {
   auto& v = suite::values();
   rt::MessageRequest question;
-  question.text = "Define Seguridad en tavo| para el Procedimiento :| ? " + info_.procedureName;
+  question.text =
+      "Define Seguridad en tavo| para el Procedimiento :| ? " + procedure_.procedureName;
   question.caption = "TAVO VERSION " + std::string(rtrim(v.zulCnfopcion.get()));
   question.icon = rt::Icon::kInformation;
   question.buttons = {rt::Button::kYes, rt::Button::kCancel};
   question.defaultButton = rt::Button::kCancel;
-  question.procedure = info_.procedureName;
+  question.procedure = procedure_.procedureName;
   if (rt::Runtime::message(question) != rt::Button::kYes) return;
-  v.zulProceso.set(info_.procedureName);
+  v.zulProceso.set(procedure_.procedureName);
   if (suite::O_VERIFI("ZUL045", v.zulAplicacion.get(), v.zulUsuario.get())) {
     suite::ZUL045(zulQueueCtl_, zulQueueCmp_);
   }
@@ -118,12 +119,19 @@ void FramedWindow::cancelWith(const char* control) {
   setCancelControl(window_.control(control).index());
 }
 
-void FramedWindow::showProgress(long long percent) {
-  // A bar that does not move needs no redisplay: a process stepping through thousands of items
-  // must not redisplay a long list at each. Back to 0, it redisplays whatever the step changed.
-  if (percent != 0 && percent == progressBar_.get()) return;
-  progressBar_.set(percent);
-  window_.display();
+bool FramedWindow::is(const rt::Event& event, std::string_view control) {
+  return event.control == window_.control(control).index();
+}
+
+void FramedWindow::tell(std::string text, rt::Icon icon, std::string caption) {
+  rt::MessageRequest message;
+  message.text = std::move(text);
+  message.caption = std::move(caption);
+  message.icon = icon;
+  message.buttons = {rt::Button::kOk};
+  message.defaultButton = rt::Button::kOk;
+  message.procedure = procedure_.procedureName;
+  rt::Runtime::message(message);
 }
 
 }  // namespace tavo::frame

@@ -4,14 +4,17 @@
 //
 // A window derives from FramedWindow and fills in the hooks: what it prepares before its window
 // opens, after it opens, after the control security, and in its closing step; its own Ask,
-// TakeAccepted and the procedures it runs with a request.
+// TakeAccepted and the procedures it runs with a request. The frame also gives every window the
+// habits they share: which control an event is for, a message with its OK button, the progress.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "frame/procedures.h"
 #include "frame/progress.h"
+#include "module/window_procedures.h"
+#include "runtime/dialogs.h"
 #include "runtime/window.h"
 #include "suite/window_helpers.h"
 #include "suite/window_manager.h"
@@ -29,7 +32,8 @@ struct WindowHolder {
 
 class FramedWindow : private detail::WindowHolder, public suite::WindowManager {
  public:
-  FramedWindow(const ProcedureInfo& info, const rt::WindowDef& def);
+  // The window of the procedure's definition.
+  explicit FramedWindow(const module::WindowProcedure& procedure);
 
   int init() override;
   int kill() override;
@@ -38,8 +42,8 @@ class FramedWindow : private detail::WindowHolder, public suite::WindowManager {
   int run(int number, int request) override;
   using suite::WindowManager::run;
 
-  const ProcedureInfo& info() const { return info_; }
-  const std::string& procedureName() const { return info_.procedureName; }
+  const module::WindowProcedure& procedure() const { return procedure_; }
+  const std::string& procedureName() const { return procedure_.procedureName; }
   int rightsSum() const { return rightsSum_; }
   const std::vector<std::string>& securedControls() const { return zulQueueCtl_; }
 
@@ -60,16 +64,21 @@ class FramedWindow : private detail::WindowHolder, public suite::WindowManager {
   // Registers the control as the window's cancel control.
   void cancelWith(const char* control);
 
+  // Whether the event is for the control named `control` ("?Button4", ignoring case).
+  bool is(const rt::Event& event, std::string_view control);
+  // A message of this window's procedure with the OK button alone; returns once it is answered.
+  void tell(std::string text, rt::Icon icon, std::string caption = "");
+
   // The window's own progress bar, bound to its GLO:TREG control.
   ProgressBar& progressBar() { return progressBar_; }
-  // Moves the bar and redisplays.
-  void showProgress(long long percent);
+  // A process of `toDo` items on the window's bar, which starts at 0.
+  Progress startProgress(long long toDo = 0) { return Progress(window_, progressBar_, toDo); }
 
  private:
   void applyControlSecurity();
   void askSecurityDefinition();
 
-  const ProcedureInfo& info_;
+  const module::WindowProcedure& procedure_;
   ProgressBar progressBar_;
   suite::ToolbarClass toolbar_;
   std::vector<std::string> zulQueueCtl_;

@@ -26,6 +26,12 @@ void Progress::step() {
   show(progressPercent(done_, toDo_));
 }
 
+void Progress::start(long long toDo) {
+  toDo_ = toDo;
+  done_ = 0;
+  show(0);
+}
+
 void Progress::finish() {
   done_ = 0;
   shown_ = -1;

@@ -30,21 +30,24 @@ class ProgressBar : public rt::Variable {
   long long value_ = 0;
 };
 
-// The bar of a process that works through a number of items. The window is redisplayed only when
-// the bar moves, so that a process that steps through thousands of lines is not slowed by
-// redisplaying a long list at every line.
+// The bar of a process that works through a number of items, the one way every window's process
+// moves its bar (FramedWindow::startProgress). The window is redisplayed only when the bar moves,
+// so that a process that steps through thousands of lines is not slowed by redisplaying a long
+// list at every line.
 class Progress {
  public:
-  // Sets the bar to 0.
+  // Sets the bar to 0 for a process of `toDo` items.
   Progress(rt::Window& window, ProgressBar& bar, long long toDo);
   // One more item done.
   void step();
+  // The bar at `percent`, for a process that counts its own way.
+  void show(long long percent);
+  // The bar at 0, counting `toDo` items afresh.
+  void start(long long toDo);
   // The bar back to 0, redisplayed.
   void finish();
 
  private:
-  void show(long long value);
-
   rt::Window& window_;
   ProgressBar& bar_;
   long long toDo_;

@@ -11,11 +11,14 @@
 #include "install/model_reader.h"
 #include "install/unzip_batch.h"
 #include "module/exports.h"
+#include "module/window_procedures.h"
 #include "platform/fixed_text.h"
 #include "platform/launcher.h"
 #include "platform/text_file.h"
 #include "settings/settings.h"
 #include "suite/shared_values.h"
+
+extern "C" TAVO_API void TAVO_INSTAPL(void);
 
 namespace tavo::install {
 
@@ -61,12 +64,20 @@ const rt::WindowDef& applicationInstallationWindow() {
   return def;
 }
 
-class ApplicationInstallation : public frame::FramedWindow {
+const module::WindowProcedure& kProcedure = module::registerProcedure({
+    .exportName = "TAVO:INSTAPL",
+    .procedureName = "Tavo:InstAPL",
+    .window = applicationInstallationWindow,
+    .securedControls = {"?glo:modelotpwi", "?LookupFile", "?Glo:PathEMP", "?Glo:PathCia",
+                        "?Loc:PathDLL", "?Glo:PathSyf", "?glo:pathclarion", "?loc:pathdatos",
+                        "?Button4", "?Button3", "?Close"},
+    .entry = TAVO_INSTAPL,
+});
+
+class ApplicationInstallation : public AssistantWindow {
  public:
-  ApplicationInstallation()
-      : FramedWindow(frame::procedureInfo("TAVO:INSTAPL"), applicationInstallationWindow()) {
+  ApplicationInstallation() : AssistantWindow(kProcedure) {
     window().bind("GLO:TIPOAPL", tipoApl_);
-    window().bind("GLO:MODELOTPWI", modeloTpwi_);
     window().bind("GLO:PATHEMP", pathEmp_);
     window().bind("GLO:PATHCIA", pathCia_);
     window().bind("LOC:PATHDLL", pathDll_);
@@ -120,11 +131,7 @@ class ApplicationInstallation : public frame::FramedWindow {
   }
 
  private:
-  bool is(const rt::Event& event, std::string_view control) {
-    return event.control == window().control(control).index();
-  }
-
-  void applyLayout() {
+  void applyLayout() override {
     controls_.show("?Button3", false);
     controls_.show("?Button4", true);
   }
@@ -134,16 +141,6 @@ class ApplicationInstallation : public frame::FramedWindow {
         {modeloTpwi_.get(), pathCia_.get(), pathSyf_.get(), pathEmp_.get(), pathClarion_.get()});
   }
 
-  void lookUpModel() {
-    update();
-    // A cancelled dialog leaves the model as it was.
-    if (auto chosen = askModelPath(procedureName())) {
-      modeloTpwi_.set(*chosen);
-    }
-    applyLayout();
-    reset();
-  }
-
   // The verify step: the model's archives with their target folders. Nothing that the command
   // interpreter would read as its own gets past it: a zip source folder holding such a character
   // stops the step, and an entry holding one is refused by name.
@@ -151,23 +148,24 @@ class ApplicationInstallation : public frame::FramedWindow {
     update();
     if (auto refusal = zipFolderRefusal(pathEmp_.get())) {
       files_.clear();
-      tell(procedureName(), *refusal, rt::Icon::kExclamation);
+      tell(*refusal, rt::Icon::kExclamation);
       return;
     }
     ApplicationModelFolders folders{pathCia_.get(), pathDll_.get(), pathSyf_.get(),
                                     pathClarion_.get(), pathDatos_.get()};
+    frame::Progress progress = startProgress();
     readApplicationModel(out_, modeloTpwi_.get(), tipoApl_.get(), folders, files_,
-                         [this](int percent) { showProgress(percent); });
+                         [&](int percent) { progress.show(percent); });
     for (const QbrEntry& entry : files_.snapshot()) {
       auto refusal = entryRefusal(entry, pathEmp_.get());
       if (!refusal) continue;
       if (auto at = files_.find([&](const QbrEntry& e) { return e.archivo == entry.archivo; })) {
         files_.remove(*at);
       }
-      tell(procedureName(), *refusal, rt::Icon::kExclamation);
+      tell(*refusal, rt::Icon::kExclamation);
     }
     if (files_.empty()) {
-      tell(procedureName(), "Revise ubicacion del Modelo " + std::string(rtrim(modeloTpwi_.get())),
+      tell("Revise ubicacion del Modelo " + std::string(rtrim(modeloTpwi_.get())),
            rt::Icon::kInformation);
       return;
     }
@@ -180,27 +178,22 @@ class ApplicationInstallation : public frame::FramedWindow {
   // entry in list order, started without waiting for it. Attached and started by the same full
   // path, however long the folder.
   void install() {
-    if (modeloTpwi_.blank()) {
-      tell(procedureName(), "Debe indicar modelo", rt::Icon::kInformation);
-      window().control("?GLO:MODELOTPWI").focus();
-      return;
-    }
+    if (!modelGiven()) return;
     controls_.disableAll();
     std::string batchPath = std::string(rtrim(pathCia_.get())) + "unzip.bat";
     suite::values().gloOuput.set(batchPath);
     std::string zipFolder = pathEmp_.get();
     // The folder may have been changed since the verify step; then no command is written.
     if (auto refusal = zipFolderRefusal(zipFolder)) {
-      tell(procedureName(), *refusal, rt::Icon::kExclamation);
+      tell(*refusal, rt::Icon::kExclamation);
     }
     // Failures of the batch file itself are not examined: they show in its run.
     out_.create(batchPath);
-    showProgress(0);
     std::vector<QbrEntry> entries = files_.snapshot();
-    long long done = 0;
+    frame::Progress progress = startProgress(static_cast<long long>(entries.size()));
     long long commands = 0;
     for (const QbrEntry& entry : entries) {
-      showProgress(frame::progressPercent(++done, static_cast<long long>(entries.size())));
+      progress.step();
       if (auto command = unzipCommand(entry, zipFolder)) {
         out_.writeLine(*command);
         ++commands;
@@ -208,14 +201,14 @@ class ApplicationInstallation : public frame::FramedWindow {
     }
     out_.close();
     if (commands == 0) {
-      tell(procedureName(), "Instalacion no realizada ", rt::Icon::kQuestion);
+      tell("Instalacion no realizada ", rt::Icon::kQuestion);
       endProcedure();
     }
     std::string count = std::to_string(commands) + (commands == 1 ? " archivo" : " archivos");
     window().notice(launcher().start(batchPath)
                         ? "unzip.bat iniciado: " + count + " a desempaquetar"
                         : "unzip.bat escrito (" + count + ") pero no se pudo iniciar");
-    showProgress(0);
+    progress.finish();
     controls_.restoreEnabled();
     writeSettings();
     applyLayout();
@@ -224,7 +217,6 @@ class ApplicationInstallation : public frame::FramedWindow {
   }
 
   rt::TextVariable tipoApl_{15};      // GLO:TIPOAPL
-  rt::TextVariable modeloTpwi_{60};   // GLO:MODELOTPWI: "MdlInst"
   rt::TextVariable pathCia_{60};      // GLO:PATHCIA: "PathCia" of "INSTALAAPL"
   rt::TextVariable pathSyf_{60};      // GLO:PATHSYF: "PathModelos"
   rt::TextVariable pathEmp_{60};      // GLO:PATHEMP: "PathZip"
@@ -237,13 +229,12 @@ class ApplicationInstallation : public frame::FramedWindow {
       {[](const QbrEntry& e) { return e.archivo; }, [](const QbrEntry& e) { return e.ubicacion; },
        [](const QbrEntry& e) { return e.funcion; }}};
   TextFile out_;
-  AssistantControls controls_{window()};
 };
 
 }  // namespace
 
 }  // namespace tavo::install
 
-extern "C" void TAVO_INSTAPL(void) {
+extern "C" TAVO_API void TAVO_INSTAPL(void) {
   tavo::frame::runProcedure<tavo::install::ApplicationInstallation>();
 }

@@ -1,26 +1,25 @@
 #include "install/assistant_window.h"
 
-#include "runtime/runtime.h"
 #include "suite/select_file_class.h"
 
 namespace tavo::install {
 
-std::optional<std::string> askModelPath(const std::string& procedure) {
+void AssistantWindow::lookUpModel() {
+  update();
   suite::SelectFileClass dialog;
   dialog.init("Buscar Modelo", /*restoreFolder=*/true);
   dialog.setMask("Modelos", "arch*.mdl");
   dialog.addMask("Todos los Modelos", "*.mdl");
-  return dialog.ask(procedure);
+  if (auto chosen = dialog.ask(procedureName())) modeloTpwi_.set(*chosen);
+  applyLayout();
+  reset();
 }
 
-void tell(const std::string& procedure, std::string text, rt::Icon icon) {
-  rt::MessageRequest message;
-  message.text = std::move(text);
-  message.icon = icon;
-  message.buttons = {rt::Button::kOk};
-  message.defaultButton = rt::Button::kOk;
-  message.procedure = procedure;
-  rt::Runtime::message(message);
+bool AssistantWindow::modelGiven() {
+  if (!modeloTpwi_.blank()) return true;
+  tell("Debe indicar modelo", rt::Icon::kInformation);
+  window().control("?GLO:MODELOTPWI").focus();
+  return false;
 }
 
 void AssistantControls::noteSecurityHidden() {

@@ -1,25 +1,19 @@
-// What the two installation assistants' windows share: their model file dialog, their messages,
-// and what they do with all their controls at once. An install step disables every control while
-// it works and then gives each back the state it had; a layout shows and hides controls, but
-// never shows one that the control security hid when the window opened.
+// What the two installation assistants' windows share: the frame, their model file dialog and
+// the guard of their install step, and what they do with all their controls at once. An install
+// step disables every control while it works and then gives each back the state it had; a layout
+// shows and hides controls, but never shows one that the control security hid when the window
+// opened.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "runtime/dialogs.h"
+#include "frame/framed_window.h"
+#include "module/window_procedures.h"
+#include "runtime/variable.h"
 #include "runtime/window.h"
 
 namespace tavo::install {
-
-// The file dialog "Buscar Modelo" over the installation models; the chosen file as a suite path,
-// or nothing when the user cancelled. The working folder is the same afterwards.
-std::optional<std::string> askModelPath(const std::string& procedure);
-
-// A message with the OK button alone, for the window of `procedure`.
-void tell(const std::string& procedure, std::string text, rt::Icon icon);
 
 // The controls of one window, on its procedure's thread.
 class AssistantControls {
@@ -41,6 +35,30 @@ class AssistantControls {
   rt::Window& window_;
   std::vector<bool> securityHidden_;
   std::vector<bool> enabled_;
+};
+
+// An installation assistant's window: its model is GLO:MODELOTPWI, chosen behind "...".
+class AssistantWindow : public frame::FramedWindow {
+ public:
+  explicit AssistantWindow(const module::WindowProcedure& procedure) : FramedWindow(procedure) {
+    window().bind("GLO:MODELOTPWI", modeloTpwi_);
+  }
+
+ protected:
+  // Shows and hides the controls for the window's state.
+  virtual void applyLayout() = 0;
+
+  // "...": the file dialog "Buscar Modelo" over the installation models. A chosen model, as a
+  // suite path, becomes the window's model; a cancelled dialog leaves the model as it was. The
+  // working folder is the same afterwards; the window is laid out and redisplayed.
+  void lookUpModel();
+  // The install step's guard: false, after saying "Debe indicar modelo" and putting the focus on
+  // the model, when the window has none.
+  bool modelGiven();
+
+  // GLO:MODELOTPWI: the window's model, kept in its own settings key ("MdlArchivos", "MdlInst").
+  rt::TextVariable modeloTpwi_{60};
+  AssistantControls controls_{window()};
 };
 
 }  // namespace tavo::install

@@ -11,6 +11,7 @@
 #include "install/model_reader.h"
 #include "module/exports.h"
 #include "module/vervrf.h"
+#include "module/window_procedures.h"
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
@@ -22,6 +23,8 @@
 #include "suite/registry.h"
 #include "suite/shared_values.h"
 #include "suite/siblings.h"
+
+extern "C" TAVO_API void TAVO_INSTARH(void);
 
 namespace tavo::install {
 
@@ -70,12 +73,20 @@ const rt::WindowDef& fileInstallationWindow() {
   return def;
 }
 
-class FileInstallation : public frame::FramedWindow {
+const module::WindowProcedure& kProcedure = module::registerProcedure({
+    .exportName = "TAVO:INSTARH",
+    .procedureName = "Tavo:InstARH",
+    .window = fileInstallationWindow,
+    .securedControls = {"?glo:modelotpwi", "?LookupFile", "?Glo:PathCia", "?Loc:PathDLL",
+                        "?Glo:PathSyf", "?Glo:PathEMP", "?loc:pathClarion", "?Button4", "?Button3",
+                        "?Close", "?Button5"},
+    .entry = TAVO_INSTARH,
+});
+
+class FileInstallation : public AssistantWindow {
  public:
-  FileInstallation()
-      : FramedWindow(frame::procedureInfo("TAVO:INSTARH"), fileInstallationWindow()) {
+  FileInstallation() : AssistantWindow(kProcedure) {
     window().bind("GLO:TIPOARH", tipoArh_);
-    window().bind("GLO:MODELOTPWI", modeloTpwi_);
     window().bind("GLO:PATHCIA", pathCia_);
     window().bind("LOC:PATHDLL", pathDll_);
     window().bind("GLO:PATHSYF", pathSyf_);
@@ -131,12 +142,8 @@ class FileInstallation : public frame::FramedWindow {
   }
 
  private:
-  bool is(const rt::Event& event, std::string_view control) {
-    return event.control == window().control(control).index();
-  }
-
   // Any type but "Manual" is laid out for the automatic installation.
-  void applyLayout() {
+  void applyLayout() override {
     bool automatic = !sameName(tipoArh_.get(), "Manual");
     controls_.show("?Button4", automatic);
     controls_.show("?Button3", !automatic);
@@ -148,16 +155,6 @@ class FileInstallation : public frame::FramedWindow {
 
   std::string modelPath() const { return std::string(rtrim(modeloTpwi_.get())); }
 
-  void lookUpModel() {
-    update();
-    // A cancelled dialog leaves the model as it was.
-    if (auto chosen = askModelPath(procedureName())) {
-      modeloTpwi_.set(*chosen);
-    }
-    applyLayout();
-    reset();
-  }
-
   // The verify step: the model's files, then the registered files of the current company and
   // application that the model does not name and that lie elsewhere than their default folder.
   void verify() {
@@ -166,13 +163,14 @@ class FileInstallation : public frame::FramedWindow {
     controls_.show("?Button4", false);
     FileModelFolders folders{pathCia_.get(), pathDll_.get(), pathSyf_.get(), pathEmp_.get(),
                              pathClarion_.get()};
+    frame::Progress progress = startProgress();
     std::size_t linesRead =
         readFileModel(out_, modeloTpwi_.get(), folders, module::usesClarionDriver, files_,
-                      [this](int percent) { showProgress(percent); });
+                      [&](int percent) { progress.show(percent); });
     if (linesRead == 0) {
-      tell(procedureName(), "Revise ubicacion del Modelo " + modelPath(), rt::Icon::kInformation);
+      tell("Revise ubicacion del Modelo " + modelPath(), rt::Icon::kInformation);
     }
-    addRegisteredFiles();
+    addRegisteredFiles(progress);
     refuseLongLocations();
   }
 
@@ -184,31 +182,28 @@ class FileInstallation : public frame::FramedWindow {
       if (auto at = files_.find([&](const QbrEntry& e) { return e.archivo == entry.archivo; })) {
         files_.remove(*at);
       }
-      tell(procedureName(),
-           "No se instalará " + std::string(rtrim(entry.archivo)) + ": su ubicación " +
+      tell("No se instalará " + std::string(rtrim(entry.archivo)) + ": su ubicación " +
                std::string(rtrim(entry.ubicacion)) + " tiene más de " +
                std::to_string(kLocationWidth) + " caracteres, también en su forma corta",
            rt::Icon::kExclamation);
     }
   }
 
-  void addRegisteredFiles() {
+  void addRegisteredFiles(frame::Progress& progress) {
     auto& v = suite::values();
     std::string company(rtrim(v.gloCompania.get()));
     std::string application(rtrim(v.gloAplicacion.get()));
     std::string general(rtrim(pathCia_.get()));
     std::string clarion(rtrim(pathClarion_.get()));
-    showProgress(0);
     store::File<store::ArhRecord> arh;
-    long long total = arh.records();
-    long long done = 0;
+    progress.start(arh.records());
     store::ArhRecord from;
     from.compania = company;
     from.aplicacion = application;
     arh.set(from);
     for (store::ArhRecord record; arh.next(record);) {
       if (!sameName(record.compania, company) || !sameName(record.aplicacion, application)) break;
-      showProgress(frame::progressPercent(++done, total));
+      progress.step();
       std::string name(rtrim(record.archivo));
       bool byFolderAndName = module::usesClarionDriver(upper(name));
       std::string listed = lower(name);
@@ -222,28 +217,24 @@ class FileInstallation : public frame::FramedWindow {
         files_.insertSorted(std::move(entry), byName);
       }
     }
-    showProgress(0);
+    progress.finish();
   }
 
   // The install step: every listed location into the registry, then the suite reloads it.
   void install() {
-    if (modeloTpwi_.blank()) {
-      tell(procedureName(), "Debe indicar modelo", rt::Icon::kInformation);
-      window().control("?GLO:MODELOTPWI").focus();
-      return;
-    }
+    if (!modelGiven()) return;
     controls_.disableAll();
-    showProgress(0);
+    frame::Progress progress = startProgress();
     if (files_.empty()) {
-      tell(procedureName(), "Archivos no instalados " + modelPath(), rt::Icon::kQuestion);
+      tell("Archivos no instalados " + modelPath(), rt::Icon::kQuestion);
     } else {
-      int recorded = writeRegistry();
+      int recorded = writeRegistry(progress);
       window().notice(std::to_string(recorded) +
                       (recorded == 1 ? " archivo registrado" : " archivos registrados"));
     }
     suite::LEERARH();
     files_.clear();
-    showProgress(0);
+    progress.finish();
     controls_.restoreEnabled();
     settings::writeFileInstallationSettings({modeloTpwi_.get(), pathSyf_.get(), pathEmp_.get(),
                                              pathCia_.get(), pathClarion_.get(), pathDll_.get()});
@@ -257,7 +248,7 @@ class FileInstallation : public frame::FramedWindow {
   // differs from the listed one, in upper case; a refused write is reported and passed over.
   // Every write is one transaction: a crash in the middle leaves the registry as it was. How
   // many the registry holds as listed afterwards.
-  int writeRegistry() {
+  int writeRegistry(frame::Progress& progress) {
     auto& v = suite::values();
     std::string company(rtrim(v.gloCompania.get()));
     std::string application(rtrim(v.gloAplicacion.get()));
@@ -265,10 +256,10 @@ class FileInstallation : public frame::FramedWindow {
     suite::DataFileStep step("archivos del registro de archivos instalados");
     suite::Access<store::ArhRecord> arh;
     if (!arh.stream()) return 0;
-    long long done = 0;
+    progress.start(static_cast<long long>(entries.size()));
     int recorded = 0;
     for (const QbrEntry& entry : entries) {
-      showProgress(frame::progressPercent(++done, static_cast<long long>(entries.size())));
+      progress.step();
       store::ArhRecord record;
       record.compania = company;
       record.aplicacion = application;
@@ -290,11 +281,10 @@ class FileInstallation : public frame::FramedWindow {
     return 0;
   }
 
-  rt::TextVariable tipoArh_{15};     // GLO:TIPOARH
-  rt::TextVariable modeloTpwi_{60};  // GLO:MODELOTPWI: "MdlArchivos"
-  rt::TextVariable pathCia_{60};     // GLO:PATHCIA: the company's "PathCia"
-  rt::TextVariable pathSyf_{60};     // GLO:PATHSYF: "PathModelos"
-  rt::TextVariable pathEmp_{60};     // GLO:PATHEMP: the company's "PathEmpresa"
+  rt::TextVariable tipoArh_{15};  // GLO:TIPOARH
+  rt::TextVariable pathCia_{60};  // GLO:PATHCIA: the company's "PathCia"
+  rt::TextVariable pathSyf_{60};  // GLO:PATHSYF: "PathModelos"
+  rt::TextVariable pathEmp_{60};  // GLO:PATHEMP: the company's "PathEmpresa"
   rt::TextVariable pathDll_{60};
   rt::TextVariable pathClarion_{60};
   FileList files_;
@@ -302,13 +292,12 @@ class FileInstallation : public frame::FramedWindow {
       files_,
       {[](const QbrEntry& e) { return e.archivo; }, [](const QbrEntry& e) { return e.ubicacion; }}};
   TextFile out_;
-  AssistantControls controls_{window()};
 };
 
 }  // namespace
 
 }  // namespace tavo::install
 
-extern "C" void TAVO_INSTARH(void) {
+extern "C" TAVO_API void TAVO_INSTARH(void) {
   tavo::frame::runProcedure<tavo::install::FileInstallation>();
 }

@@ -1,9 +1,11 @@
-// The module's name table: the suite's names of the exports and their entry points.
+// The module's name table: the suite's names of the exports and their entry points. The window
+// procedures come from their descriptors.
 #include "module/exports.h"
 
-#include <strings.h>
+#include <string_view>
 
-#include <cstring>
+#include "module/window_procedures.h"
+#include "platform/fixed_text.h"
 
 namespace {
 
@@ -12,28 +14,28 @@ struct Export {
   void* entry;
 };
 
-const Export kExports[] = {
+const Export kModuleExports[] = {
     {"TAVO:INIT", reinterpret_cast<void*>(&TAVO_INIT)},
     {"TAVO:KILL", reinterpret_cast<void*>(&TAVO_KILL)},
     {"O_VERVRF", reinterpret_cast<void*>(&O_VERVRF)},
-    {"PELUX:TREEAPP", reinterpret_cast<void*>(&PELUX_TREEAPP)},
-    {"TAVO:INSTARH", reinterpret_cast<void*>(&TAVO_INSTARH)},
-    {"TAVO:INSTAPL", reinterpret_cast<void*>(&TAVO_INSTAPL)},
-    {"TAVO:CONVOTROS", reinterpret_cast<void*>(&TAVO_CONVOTROS)},
-    {"TAVO:BRWINI", reinterpret_cast<void*>(&TAVO_BRWINI)},
-    {"TAVO:FRMINI", reinterpret_cast<void*>(&TAVO_FRMINI)},
-    {"TAVO:IMPINI", reinterpret_cast<void*>(&TAVO_IMPINI)},
-    {"TAVO:WINGENCPR", reinterpret_cast<void*>(&TAVO_WINGENCPR)},
-    {"TAVO:GENCNS", reinterpret_cast<void*>(&TAVO_GENCNS)},
 };
+
+// Ignoring case, but not trailing blanks: an export's name is matched as it is written.
+bool sameExport(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && tavo::sameName(a, b);
+}
 
 }  // namespace
 
 // Names are matched ignoring case, as the suite writes them in either.
 extern "C" void* tavo_export(const char* name) {
   if (name == nullptr) return nullptr;
-  for (const auto& e : kExports) {
-    if (strcasecmp(e.name, name) == 0) return e.entry;
+  for (const auto& e : kModuleExports) {
+    if (sameExport(e.name, name)) return e.entry;
+  }
+  const auto* procedure = tavo::module::findProcedure(name);
+  if (procedure && sameExport(procedure->exportName, name)) {
+    return reinterpret_cast<void*>(procedure->entry);
   }
   return nullptr;
 }

@@ -5,6 +5,9 @@
  *   "TAVO:KILL"  tavo_kill_fn
  *   "O_VERVRF"   tavo_vervrf_fn  1 when the registered file uses the "CLARION" driver
  *   any other    tavo_procedure_fn, a window procedure: runs its window on the calling thread
+ *
+ * Each window procedure is also exported under its name with "_" for ":" ("TAVO_INSTARH"),
+ * declared with TAVO_API in the window's own file.
  */
 #ifndef TAVO_MODULE_EXPORTS_H
 #define TAVO_MODULE_EXPORTS_H
@@ -20,22 +23,19 @@ typedef void (*tavo_procedure_fn)(void);
 
 typedef void* (*tavo_export_fn)(const char* name);
 
+/* Visible outside the module: a DLL's export on Windows, default visibility elsewhere (the module
+ * is built with every other symbol hidden). */
+#if defined(_WIN32)
+#define TAVO_API __declspec(dllexport)
+#else
 #define TAVO_API __attribute__((visibility("default")))
+#endif
 
 TAVO_API void* tavo_export(const char* name);
 
 TAVO_API void TAVO_INIT(void* errors, void* ini);
 TAVO_API void TAVO_KILL(void);
 TAVO_API unsigned char O_VERVRF(const char* name);
-TAVO_API void PELUX_TREEAPP(void);
-TAVO_API void TAVO_INSTARH(void);
-TAVO_API void TAVO_INSTAPL(void);
-TAVO_API void TAVO_CONVOTROS(void);
-TAVO_API void TAVO_BRWINI(void);
-TAVO_API void TAVO_FRMINI(void);
-TAVO_API void TAVO_IMPINI(void);
-TAVO_API void TAVO_WINGENCPR(void);
-TAVO_API void TAVO_GENCNS(void);
 
 #ifdef __cplusplus
 }

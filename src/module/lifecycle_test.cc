@@ -18,6 +18,10 @@
 #include "tests/support/suite_folder.h"
 #include "tests/support/temp_folder.h"
 
+// Two of the module's window procedures, exported under these names.
+extern "C" void TAVO_INSTARH(void);
+extern "C" void TAVO_GENCNS(void);
+
 namespace tavo::module {
 namespace {
 

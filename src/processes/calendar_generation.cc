@@ -3,6 +3,7 @@
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "module/exports.h"
+#include "module/window_procedures.h"
 #include "platform/fixed_text.h"
 #include "processes/calendar_periods.h"
 #include "store/file.h"
@@ -11,6 +12,8 @@
 #include "suite/framework.h"
 #include "suite/shared_values.h"
 #include "suite/siblings.h"
+
+extern "C" TAVO_API void TAVO_WINGENCPR(void);
 
 namespace tavo::processes {
 
@@ -59,10 +62,18 @@ const rt::WindowDef& calendarGenerationWindow() {
   return def;
 }
 
+const module::WindowProcedure& kProcedure = module::registerProcedure({
+    .exportName = "TAVO:WINGENCPR",
+    .procedureName = "Tavo:WinGenCPR",
+    .window = calendarGenerationWindow,
+    .securedControls = {"?loc:Bodega", "?CallLookup", "?BtnFchIni", "?BtnFchFnl", "?OkButton",
+                        "?CancelButton"},
+    .entry = TAVO_WINGENCPR,
+});
+
 class CalendarGeneration : public frame::FramedWindow {
  public:
-  CalendarGeneration()
-      : FramedWindow(frame::procedureInfo("TAVO:WINGENCPR"), calendarGenerationWindow()) {
+  CalendarGeneration() : FramedWindow(kProcedure) {
     window().bind("LOC:BODEGA", bodega_);
     window().bind("LOC:CALENDARIO", calendario_);
     window().bind("LOC:TPPER", tpper_);
@@ -89,29 +100,28 @@ class CalendarGeneration : public frame::FramedWindow {
 
   int takeAccepted(const rt::Event& event) override {
     if (int r = FramedWindow::takeAccepted(event); r != suite::kLevelBenign) return r;
-    auto is = [&](const char* name) { return event.control == window().control(name).index(); };
-    if (is("?loc:Bodega")) return warehouseEntered();
-    if (is("?CallLookup")) {
+    if (is(event, "?loc:Bodega")) return warehouseEntered();
+    if (is(event, "?CallLookup")) {
       update();
       suite::bdgBuffer().bodega = bodega_.get();
       if (selectWarehouse() == suite::kRequestCompleted) bodega_.set(suite::bdgBuffer().bodega);
       reset(true);
-    } else if (is("?BtnFchIni")) {
+    } else if (is(event, "?BtnFchIni")) {
       update();
       fchIniGen_.set(suite::O_CALENDAR(fchIniGen_.get()));
       if (fchIniGen_.get() >= fchFnlGen_.get()) {
         fchFnlGen_.set(*Date::fromDayMonthYear(31, 12, fchIniGen_.get().year()));
       }
       window().display();
-    } else if (is("?BtnFchFnl")) {
+    } else if (is(event, "?BtnFchFnl")) {
       update();
       fchFnlGen_.set(suite::O_CALENDAR(fchFnlGen_.get()));
       window().display();
-    } else if (is("?OkButton")) {
+    } else if (is(event, "?OkButton")) {
       update();
       generate();
       postClose();
-    } else if (is("?CancelButton")) {
+    } else if (is(event, "?CancelButton")) {
       update();
       postClose();
     }
@@ -154,18 +164,17 @@ class CalendarGeneration : public frame::FramedWindow {
   // calendar already holds is refused by it, reported through its file manager, and the
   // generation goes on.
   void generate() {
-    progressBar().set(0);
     CalendarOptions options;
     options.julian = calendario_.get() == 1;
     options.numericMonths = tpper_.get() == 1;
     const auto periods = calendarPeriods(fchIniGen_.get(), fchFnlGen_.get(), options);
     const auto total = static_cast<long long>(periods.size());
+    frame::Progress progress = startProgress(total);
     suite::DataFileStep step("periodos de los calendarios");
     suite::Access<store::CaiRecord> cai;
     suite::Access<store::CpcRecord> cpc;
     suite::Access<store::CatRecord> cat;
     if (!periods.empty() && !cai.stream()) return;
-    long long count = 0;
     long long written = 0;
     for (const CalendarPeriod& p : periods) {
       store::CaiRecord c;
@@ -176,8 +185,7 @@ class CalendarGeneration : public frame::FramedWindow {
       c.fch_inicial = p.fchInicial;
       c.fch_final = p.fchFinal;
       c.descripcion = p.descripcion;
-      ++count;
-      progressBar().set(frame::progressPercent(count, total));
+      progress.step();
       dscPrdGen_.set(c.descripcion);
       window().display();
       if (cerrado_.get() == 1) c.cerrado.assign(1, '1');
@@ -242,6 +250,6 @@ class CalendarGeneration : public frame::FramedWindow {
 
 }  // namespace tavo::processes
 
-extern "C" void TAVO_WINGENCPR(void) {
+extern "C" TAVO_API void TAVO_WINGENCPR(void) {
   tavo::frame::runProcedure<tavo::processes::CalendarGeneration>();
 }

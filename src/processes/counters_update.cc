@@ -7,11 +7,14 @@
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "module/exports.h"
+#include "module/window_procedures.h"
 #include "platform/fixed_text.h"
 #include "store/file.h"
 #include "store/records.h"
 #include "suite/file_manager.h"
 #include "suite/shared_values.h"
+
+extern "C" TAVO_API void TAVO_GENCNS(void);
 
 namespace tavo::processes {
 
@@ -49,18 +52,24 @@ const rt::WindowDef& countersUpdateWindow() {
   return def;
 }
 
+const module::WindowProcedure& kProcedure = module::registerProcedure({
+    .exportName = "TAVO:GENCNS",
+    .procedureName = "Tavo:GenCNS",
+    .window = countersUpdateWindow,
+    .securedControls = {"?Button2", "?Close"},
+    .entry = TAVO_GENCNS,
+});
+
 class CountersUpdate : public frame::FramedWindow {
  public:
-  CountersUpdate() : FramedWindow(frame::procedureInfo("TAVO:GENCNS"), countersUpdateWindow()) {
-    window().bind("GLO:DESPROC", desProc_);
-  }
+  CountersUpdate() : FramedWindow(kProcedure) { window().bind("GLO:DESPROC", desProc_); }
 
  protected:
   void beforeOpen() override { cancelWith("?Close"); }
 
   int takeAccepted(const rt::Event& event) override {
     if (int r = FramedWindow::takeAccepted(event); r != suite::kLevelBenign) return r;
-    if (event.control == window().control("?Button2").index()) {
+    if (is(event, "?Button2")) {
       update();
       const std::string company(rtrim(suite::values().gloCiausr.get()));
       if (auto greatest = scan()) {
@@ -83,9 +92,7 @@ class CountersUpdate : public frame::FramedWindow {
   std::optional<std::int64_t> scan() {
     const std::string company = suite::values().gloCiausr.get();
     store::File<store::MchRecord> mch;
-    long long count = 0;
-    progressBar().set(0);
-    const long long total = mch.records();
+    frame::Progress progress = startProgress(mch.records());
     store::MchRecord movement;
     movement.compania = company;
     movement.linea = INT32_MIN;
@@ -93,9 +100,7 @@ class CountersUpdate : public frame::FramedWindow {
     std::optional<std::int64_t> greatest;
     while (mch.next(movement) && movement.compania == company) {
       desProc_.set("Moviminento Contable........");
-      ++count;
-      progressBar().set(frame::progressPercent(count, total));
-      window().display();
+      progress.step();
       auto number = consecutiveNumber(movement.consecutivo);
       if (number && (!greatest || *number > *greatest)) greatest = number;
     }
@@ -143,6 +148,6 @@ class CountersUpdate : public frame::FramedWindow {
 
 }  // namespace tavo::processes
 
-extern "C" void TAVO_GENCNS(void) {
+extern "C" TAVO_API void TAVO_GENCNS(void) {
   tavo::frame::runProcedure<tavo::processes::CountersUpdate>();
 }

@@ -15,6 +15,7 @@
 #include "frame/progress.h"
 #include "module/exports.h"
 #include "module/module_objects.h"
+#include "module/window_procedures.h"
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
@@ -30,6 +31,8 @@
 #include "suite/file_manager.h"
 #include "suite/select_file_class.h"
 #include "suite/shared_values.h"
+
+extern "C" TAVO_API void TAVO_IMPINI(void);
 
 namespace tavo::processes {
 
@@ -61,6 +64,14 @@ const rt::WindowDef& initialImportWindow() {
   return def;
 }
 
+const module::WindowProcedure& kProcedure = module::registerProcedure({
+    .exportName = "TAVO:IMPINI",
+    .procedureName = "Tavo:ImpIni",
+    .window = initialImportWindow,
+    .securedControls = {"?GLO:OUPUT", "?LookupFile", "?Button2", "?Close"},
+    .entry = TAVO_IMPINI,
+});
+
 struct DefaultFile {
   const char* kind;
   const char* file;
@@ -86,7 +97,7 @@ std::string counted(long long n, const char* one, const char* many) {
 
 class InitialImport : public frame::FramedWindow {
  public:
-  InitialImport() : FramedWindow(frame::procedureInfo("TAVO:IMPINI"), initialImportWindow()) {
+  InitialImport() : FramedWindow(kProcedure) {
     window().bind("GLO:ARHIMP", arhImp_);
     window().bind("GLO:OUPUT", ouput_);
     window().bind("LOC:BORRA", borra_);
@@ -105,22 +116,19 @@ class InitialImport : public frame::FramedWindow {
   }
 
   int takeAccepted(const rt::Event& event) override {
-    int accept = window().control("?Button2").index();
     // After an import the window only closes: an "Aceptar" queued during it imports nothing.
-    if (imported_ && event.control != window().control("?Close").index()) {
-      return suite::kLevelBenign;
-    }
-    if (event.control == accept && ouput_.blank()) {
+    if (imported_ && !is(event, "?Close")) return suite::kLevelBenign;
+    if (is(event, "?Button2") && ouput_.blank()) {
       tell("Indique nombre del Archivo", rt::Icon::kInformation);
       window().control("?GLO:OUPUT").focus();
       return suite::kLevelNotify;
     }
     if (int r = FramedWindow::takeAccepted(event); r != suite::kLevelBenign) return r;
-    if (event.control == window().control("?GLO:ARHIMP").index()) {
+    if (is(event, "?GLO:ARHIMP")) {
       applyDefaultFile();
-    } else if (event.control == window().control("?LookupFile").index()) {
+    } else if (is(event, "?LookupFile")) {
       lookupFile();
-    } else if (event.control == accept) {
+    } else if (is(event, "?Button2")) {
       update();
       importChosenKind();
     }
@@ -128,14 +136,6 @@ class InitialImport : public frame::FramedWindow {
   }
 
  private:
-  void tell(const std::string& text, rt::Icon icon) {
-    rt::MessageRequest message;
-    message.text = text;
-    message.icon = icon;
-    message.procedure = procedureName();
-    rt::Runtime::message(message);
-  }
-
   void applyDefaultFile() {
     std::string kind = arhImp_.get();
     for (const auto& d : kDefaultFiles) {
@@ -180,6 +180,7 @@ class InitialImport : public frame::FramedWindow {
   // checks it exactly as the load would and stores nothing.
   Outcome importEmployees(const std::string& fileName, bool dryRun) {
     openEmployeeFile(fileName);
+    frame::Progress progress = startProgress();
     const bool emptying = borra_.get() == 1;
     // Every line goes to a staging table first: however long the reading lasts, and whatever
     // the user does meanwhile in shared mode, the master is held only while the staged rows move
@@ -187,7 +188,7 @@ class InitialImport : public frame::FramedWindow {
     store::StagingTable staging(store::File<store::EmpRecord>::table());
     if (!staging.ready()) {
       employees().close();
-      failedToStore("Stream", staging.lastError());
+      failedToStore("Stream", staging.lastError(), progress);
       return Outcome::kClose;
     }
     std::vector<bool> enabled;
@@ -198,12 +199,12 @@ class InitialImport : public frame::FramedWindow {
 
     Run run{ImportLog(fileName + ".log", fileName),
             RefusedLines(refusedLinesPath(fileName), employees().byteOrderMark())};
-    stageEmployees(staging, emptying, run);
+    stageEmployees(staging, emptying, run, progress);
     employees().close();
 
     if (run.cancelled) {
       run.abandon();
-      showProgress(0);
+      progress.finish();
       tell(dryRun ? "Verificación cancelada: no se grabó nada"
                   : "Importación cancelada: el archivo de Empleados quedó como estaba",
            rt::Icon::kInformation);
@@ -211,18 +212,18 @@ class InitialImport : public frame::FramedWindow {
     }
     if (staging.finish() != store::Status::kOk) {
       run.abandon();
-      failedToStore("Stream", staging.lastError());
+      failedToStore("Stream", staging.lastError(), progress);
       return Outcome::kClose;
     }
     if (!dryRun) {
       store::Connection& master = store::Database::connection();
       if (master.moveIn(staging, emptying) != store::Status::kOk) {
         run.abandon();
-        failedToStore("Flush", master.lastError());
+        failedToStore("Flush", master.lastError(), progress);
         return Outcome::kClose;
       }
     }
-    showProgress(0);
+    progress.finish();
     reportEnd(run, dryRun);
     if (!dryRun) return Outcome::kClose;
     for (std::size_t i = 0; i < std::size(kImportChoices); ++i) {
@@ -264,7 +265,8 @@ class InitialImport : public frame::FramedWindow {
   // file, or in the master when it is not emptied first), showing the progress, and in shared
   // mode taking the window's events between lines. Lines come a batch at a time: each line of it
   // is shown, then the batch is stored, then each line's outcome is logged.
-  void stageEmployees(store::StagingTable& staging, bool emptying, Run& run) {
+  void stageEmployees(store::StagingTable& staging, bool emptying, Run& run,
+                      frame::Progress& progress) {
     const long long total = employees().size() / static_cast<long long>(kEmployeeLineWidth);
     const bool shared = procomparte_.get() == 1;
     // In shared mode the thread takes the window's events between lines, so while it works it
@@ -272,7 +274,8 @@ class InitialImport : public frame::FramedWindow {
     // takes it for idle while it acts on it.
     std::optional<IdleScope> responsive;
     if (shared) responsive.emplace(true);
-    progressBar().set(0);
+    // Lines shorter than the estimate's 559 bytes would carry the count past 100: a full bar.
+    progress.start(total);
     store::File<store::EmpRecord> master;
     store::EmpRecord code;
     const std::size_t codeColumn = master.table().key.front();  // EMS:EMPLEADO
@@ -284,7 +287,7 @@ class InitialImport : public frame::FramedWindow {
       fresh.clear();
       inMaster.assign(batch.size(), false);
       for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (!showLine(batch[i], run.lines + 1 + static_cast<long long>(i), total, responsive)) {
+        if (!showLine(batch[i], progress, responsive)) {
           run.cancelled = true;
           return;
         }
@@ -313,12 +316,11 @@ class InitialImport : public frame::FramedWindow {
     }
   }
 
-  // Shows line `number` being converted, and in shared mode takes the events queued meanwhile;
+  // Shows the next line being converted, and in shared mode takes the events queued meanwhile;
   // false when one of them asks to stop.
-  bool showLine(const EmployeeLine& line, long long number, long long total,
+  bool showLine(const EmployeeLine& line, frame::Progress& progress,
                 std::optional<IdleScope>& responsive) {
-    // Lines shorter than the estimate's 559 bytes would carry the count past 100: a full bar.
-    progressBar().set(frame::progressPercent(number, total));
+    progress.step();
     desProc_.set(line.progress);
     if (responsive && rt::queuedEvents() > 0) {
       responsive.reset();
@@ -381,9 +383,9 @@ class InitialImport : public frame::FramedWindow {
   }
 
   // The employee master could not take the import: nothing of it was stored.
-  void failedToStore(const char* operation, const std::string& error) {
+  void failedToStore(const char* operation, const std::string& error, frame::Progress& progress) {
     suite::fileManager("EMP").throwError(operation, error);
-    showProgress(0);
+    progress.finish();
     tell("No se pudo grabar el archivo de Empleados: no se importó ningún empleado",
          rt::Icon::kExclamation);
   }
@@ -403,6 +405,6 @@ class InitialImport : public frame::FramedWindow {
 
 }  // namespace tavo::processes
 
-extern "C" void TAVO_IMPINI(void) {
+extern "C" TAVO_API void TAVO_IMPINI(void) {
   tavo::frame::runProcedure<tavo::processes::InitialImport>();
 }

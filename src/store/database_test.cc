@@ -1,7 +1,6 @@
 #include "store/database.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -10,38 +9,20 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "store/file.h"
 #include "store/records.h"
+#include "tests/support/outside_sql.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo::store {
 namespace {
 
-// Runs statements on a connection of its own, as an outside tool would.
-void outsideExec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-      << sqlite3_errmsg(db);
-  sqlite3_close(db);
-}
-
-// Every value of the query's first column, as text.
+// Every row of a one-column query, as an outside tool reads it.
 std::set<std::string> outsideColumn(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  std::set<std::string> values;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(statement, 0);
-      values.insert(text ? reinterpret_cast<const char*>(text) : "null");
-    }
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return values;
+  std::vector<std::string> rows = test::outsideRows(path, sql);
+  return {rows.begin(), rows.end()};
 }
 
 std::set<std::string> filesIn(const std::string& folder) {
@@ -140,7 +121,7 @@ TEST_F(DatabaseTest, AFileThatIsNotASuiteDatabaseOfThisVersionIsRefusedUntouched
   };
   auto sql = [](const char* statements) {
     return [statements](const test::TempFolder&, const std::string& path) {
-      outsideExec(path, statements);
+      ASSERT_TRUE(test::outsideExec(path, statements));
     };
   };
   const Refusal refusals[] = {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "store/records.h"
+#include "tests/support/outside_sql.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo::store {
@@ -22,26 +22,10 @@ Date day(int d, int m, int y) {
   return *Date::fromDayMonthYear(d, m, y);
 }
 
-// The first row of a query run on a connection of its own, as an outside tool sees the file:
-// columns joined by "|", NULL written "null".
+// The first row of a query, as an outside tool sees the file.
 std::string outsideQuery(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* statement = nullptr;
-  std::string result;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      if (i > 0) result += "|";
-      const unsigned char* text = sqlite3_column_text(statement, i);
-      result += text ? reinterpret_cast<const char*>(text) : "null";
-    }
-  } else {
-    result = std::string("error: ") + sqlite3_errmsg(db);
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return result;
+  std::vector<std::string> rows = test::outsideRows(path, sql);
+  return rows.empty() ? "no row" : rows.front();
 }
 
 class FileTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 
 #include "frame/framed_window.h"
 #include "module/exports.h"
-#include "module/module_variables.h"
+#include "module/window_procedures.h"
 #include "platform/fixed_text.h"
 #include "platform/threads.h"
 #include "runtime/dialogs.h"
@@ -21,6 +21,8 @@
 #include "suite/siblings.h"
 #include "tree/tree_list.h"
 #include "tree/tree_model.h"
+
+extern "C" TAVO_API void PELUX_TREEAPP(void);
 
 namespace tavo::tree {
 
@@ -74,32 +76,29 @@ constexpr int kTreeMarginHeight = 89;
 
 const char* const kHelpTitle = "Módulo Asistente de Configuración";
 
-// The rows of the assistants branch by the procedure they name, compared in upper case, in the
-// order they are tried.
-struct Assistant {
+const module::WindowProcedure& kProcedure = module::registerProcedure({
+    .exportName = "PELUX:TREEAPP",
+    .procedureName = "Pelux:TreeApp",
+    .window = treeWindow,
+    .securedControls = {"?Button1", "?loc:find", "?Button7", "?Button4", "?Button8"},
+    .entry = PELUX_TREEAPP,
+});
+
+// The windows of the suite's other libraries that rows of the assistants branch name.
+struct SuiteAssistant {
   const char* name;
-  const char* procedure;  // as the start names it
   void (*body)();
-  // The data-file tools list the folder GLO:PTHTAO names; started from the tree, none.
-  bool emptiesPthTao = false;
 };
 
-const Assistant kAssistants[] = {
-    {"Tavo:InstARH", "TAVO:INSTARH", TAVO_INSTARH},
-    {"Tavo:ImpIni", "TAVO:IMPINI", TAVO_IMPINI},
-    {"Tavo:InstAPL", "TAVO:INSTAPL", TAVO_INSTAPL},
-    {"Tavo:CONVotros", "TAVO:CONVOTROS", TAVO_CONVOTROS, true},
-    {"Tavo:WinGenCPR", "TAVO:WINGENCPR", TAVO_WINGENCPR},
-    {"Tavo:GenCNS", "TAVO:GENCNS", TAVO_GENCNS},
-    {"tusbe:BrwARH", "TUSBE:BRWARH", suite::TUSBE_BRWARH},
-    {"Tavo:BrwINI", "TAVO:BRWINI", TAVO_BRWINI},
-    {"Wira:Config", "WIRA:CONFIG", suite::WIRA_CONFIG},
-    {"Wira:BrwPLT", "WIRA:BRWPLT", suite::WIRA_BRWPLT},
+const SuiteAssistant kSuiteAssistants[] = {
+    {"TUSBE:BRWARH", suite::TUSBE_BRWARH},
+    {"WIRA:CONFIG", suite::WIRA_CONFIG},
+    {"WIRA:BRWPLT", suite::WIRA_BRWPLT},
 };
 
 class AssistantsTree : public frame::FramedWindow {
  public:
-  AssistantsTree() : FramedWindow(frame::procedureInfo("PELUX:TREEAPP"), treeWindow()) {
+  AssistantsTree() : FramedWindow(kProcedure) {
     window().bind("LOC:FIND", find_);
     window().bind("LOC:EXACT", exact_);
     window().bindList("QLIST", captions_);
@@ -161,13 +160,13 @@ class AssistantsTree : public frame::FramedWindow {
 
   int takeAccepted(const rt::Event& event) override {
     // The tree steps aside before anything else sees the button.
-    if (event.control == control("?BUTTON4")) stepAside();
+    if (is(event, "?BUTTON4")) stepAside();
     if (int r = FramedWindow::takeAccepted(event); r != suite::kLevelBenign) return r;
-    if (event.control == control("?BUTTON1")) {
+    if (is(event, "?BUTTON1")) {
       update();
       start("TUSBE:BRWBAT", suite::TUSBE_BRWBAT);
       reset();
-    } else if (event.control == control("?LIST1")) {
+    } else if (is(event, "?LIST1")) {
       int chosen = tree().selectedRow();
       auto row = tree_.get(static_cast<std::size_t>(chosen));
       if (!row) return suite::kLevelBenign;
@@ -175,16 +174,16 @@ class AssistantsTree : public frame::FramedWindow {
       tree().selectRow(chosen);
       window().display();
       update();
-    } else if (event.control == control("?LIST2")) {
+    } else if (is(event, "?LIST2")) {
       locate();
-    } else if (event.control == control("?LOC:FIND")) {
+    } else if (is(event, "?LOC:FIND")) {
       search(tree().selectedRow() + 1);
-    } else if (event.control == control("?BUTTON7")) {
+    } else if (is(event, "?BUTTON7")) {
       update();
       expandAll(tree_);
       tree().selectRow(1);
       window().display();
-    } else if (event.control == control("?BUTTON8")) {
+    } else if (is(event, "?BUTTON8")) {
       update();
       contractTree();
     }
@@ -194,7 +193,7 @@ class AssistantsTree : public frame::FramedWindow {
   // The search box always shows the caption of the tree's selected row.
   int takeNewSelection(const rt::Event& event) override {
     int result = FramedWindow::takeNewSelection(event);
-    if (event.control != control("?LIST1")) return result;
+    if (!is(event, "?LIST1")) return result;
     if (auto row = tree_.get(static_cast<std::size_t>(tree().selectedRow()))) {
       find_.set(rtrim(row->texto));
     }
@@ -287,14 +286,18 @@ class AssistantsTree : public frame::FramedWindow {
     }
   }
 
+  // A row names one of the module's window procedures, or of the suite's windows; any other name
+  // (the group rows') starts nothing.
   void launchAssistant(const QprcEntry& row) {
     lastThread_ = 0;
-    std::string name(rtrim(row.procedimiento));
-    for (const Assistant& a : kAssistants) {
-      if (upper(name) != upper(a.name)) continue;
-      if (a.emptiesPthTao) module::moduleVariables().pthTao.set("");
-      lastThread_ = start(a.procedure, a.body);
-      break;
+    std::string name = upper(rtrim(row.procedimiento));
+    if (const module::WindowProcedure* procedure = module::findProcedure(name)) {
+      if (procedure->beforeTreeStart) procedure->beforeTreeStart();
+      lastThread_ = start(procedure->exportName.c_str(), procedure->entry);
+    } else {
+      for (const SuiteAssistant& a : kSuiteAssistants) {
+        if (name == a.name) lastThread_ = start(a.name, a.body);
+      }
     }
     if (lastThread_ != 0 && stepAsideFlag_ == "1") stepAside();
   }
@@ -340,6 +343,6 @@ class AssistantsTree : public frame::FramedWindow {
 
 }  // namespace tavo::tree
 
-extern "C" void PELUX_TREEAPP(void) {
+extern "C" TAVO_API void PELUX_TREEAPP(void) {
   tavo::frame::runProcedure<tavo::tree::AssistantsTree>();
 }

@@ -11,6 +11,8 @@
 #include "suite/shared_values.h"
 #include "tests/support/suite_folder.h"
 
+extern "C" void PELUX_TREEAPP(void);
+
 namespace tavo::tree {
 namespace {
 
