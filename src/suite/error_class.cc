@@ -116,7 +116,7 @@ void ErrorClass::show(const std::string& procedure, const std::string& firstErro
   message.caption = "Error de archivo de datos";
   message.icon = rt::Icon::kExclamation;
   message.procedure = procedure;
-  rt::Runtime::message(std::move(message));
+  rt::Runtime::message(message);
 }
 
 void ErrorClass::setLogFile(std::string nativePath) {
