@@ -67,7 +67,7 @@ const WindowDef& assistantWindow() {
 // A window procedure on its own thread that notes the controls accepted until it is closed.
 class Procedure {
  public:
-  Procedure(const WindowDef& def, std::string name) {
+  Procedure(const WindowDef& def, const std::string& name) {
     thread_ = std::thread([this, &def, name] {
       TextVariable bodega{2}, modelo{60};
       ByteVariable todo;

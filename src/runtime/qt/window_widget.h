@@ -86,7 +86,6 @@ class WindowWidget : public QWidget {
   QElapsedTimer sinceRefresh_;
   unsigned long long shownRevision_ = 0;
   int refreshes_ = 0;
-  bool shownOnce_ = false;
   std::string caption_;
   bool hidden_ = false;
   int focus_ = -1;
