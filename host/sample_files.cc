@@ -63,13 +63,17 @@ std::string applicationModelLine(const std::string& name, const std::string& wor
   return pad(name, 20) + pad(word, 10) + pad(function, 10) + (skipOnReinstall ? "X" : "");
 }
 
+// `value` (UTF-8) placed at `column` of a Windows-1252 line, where a character is a byte.
 void put(std::string& line, std::size_t column, const std::string& value) {
-  line.replace(column - 1, value.size(), value);
+  std::string bytes = utf8ToWindows1252(value);
+  line.replace(column - 1, bytes.size(), bytes);
 }
 
 }  // namespace
 
 std::string employeeLine(const SampleEmployee& e) {
+  // Built in the file's code page, so that each field takes its width in bytes whatever its
+  // letters; given back as UTF-8, as every line written here.
   std::string line(559, ' ');
   put(line, 1, pad(e.code, 12));
   put(line, 13, pad(e.lastName, 25));
@@ -90,7 +94,7 @@ std::string employeeLine(const SampleEmployee& e) {
   put(line, 320, "00100");
   put(line, 334, "04800");
   put(line, 450, "00000150000");
-  return line;
+  return windows1252ToUtf8(line);
 }
 
 void writeSampleFiles(const std::string& folder) {

@@ -125,6 +125,46 @@ TEST(EmployeeImport, OneFullLineGivesOneEmployeeFieldByField) {
   EXPECT_FALSE(suite.exists("c/IMP/funx.txt.log"));
 }
 
+TEST(EmployeeImport, TheSampleFileImportsItsThreeEmployeesWhole) {
+  SuiteFolder suite;
+  // A new database with the sample suite's files beside it, funx.txt among them.
+  suite.write("tavo-host.ini", "[Suite]\r\nLauncher=record\r\nSampleFiles=1\r\n[Drives]\r\nC=" +
+                                   suite.at("c") + "\r\n");
+  std::string sample = "Z:" + suite.at("funx.txt");
+  for (char& c : sample) c = c == '/' ? '\\' : c;
+  HostRun run = suite.run(importScript(sample) + "accept ?Button2\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.transcript;
+  EXPECT_TRUE(run.lines("message ").empty()) << run.transcript;
+  EXPECT_EQ(employees(suite,
+                      "apellido, nombre, sexo, f_ingreso, f_antiguedad, area, oficio, tipo_nom, "
+                      "porc_rfte, docto_ident, clase_docto, estado, f_nace, p_cargo, nro_hijos, "
+                      "f_retiro, f_ult_salar, ind_ult_salar, fact_prest, n_hrs_p, var_tra_01"),
+            (std::vector<std::string>{
+                "E001|GÓMEZ PEÑA|ANA MARÍA|F|2020-02-01|2020-02-01|ADM|AUXILIAR|01|10.0|80123456|"
+                "C|A|1985-06-15|0|1|NULL|2020-02-01|1|1.0|48.0|1500.0",
+                "E002|RUIZ|LUIS|M|2019-08-15|2019-08-15|ADM|AUXILIAR|01|10.0|80123456|C|A|"
+                "1985-06-15|0|1|NULL|2019-08-15|1|1.0|48.0|1500.0",
+                "E003|MUÑOZ|CARLOS|M|1998-03-01|1998-03-01|ADM|AUXILIAR|01|10.0|80123456|C|R|"
+                "1985-06-15|0|1|NULL|1998-03-01|1|1.0|48.0|1500.0"}));
+}
+
+TEST(EmployeeImport, AUtf8FileWhoseFirstAccentComesLateIsReadAsUtf8) {
+  SuiteFolder suite;
+  // 130 lines of ASCII, more than 64 KiB, before the first letter that is not.
+  std::vector<std::string> lines;
+  for (int n = 0; n < 130; ++n) {
+    lines.push_back(employeeLine({{1, "A" + std::to_string(1000 + n)}, {13, "PEREZ"}}));
+  }
+  lines.push_back(employeeLine({{1, "Z1"}, {13, "PEÑA"}, {38, "JOSÉ"}, {64, "05031998"}}));
+  suite.write("c/IMP/funx.txt", employeeFile(lines));  // UTF-8 as it stands
+  HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "accept ?Button2\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.lines("message ").empty()) << run.transcript;
+  std::vector<std::string> stored = employees(suite, "apellido, nombre, f_ingreso");
+  ASSERT_EQ(stored.size(), 131u);
+  EXPECT_EQ(stored.back(), "Z1|PEÑA|JOSÉ|1998-03-05");
+}
+
 TEST(EmployeeImport, TheRetirementDateOnlyForAnUpperCaseR) {
   SuiteFolder suite;
   suite.writeOnC("C:\\IMP\\funx.txt",

@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include <optional>
+
 #include "platform/utf8.h"
 
 namespace tavo {
@@ -171,20 +173,24 @@ bool hasUtf8Bom(std::string_view bytes) {
   return bytes.starts_with("\xEF\xBB\xBF");
 }
 
-Encoding detectEncoding(std::string_view sample) {
-  if (hasUtf8Bom(sample)) return Encoding::kUtf8;
-  bool multiByte = false;
-  std::size_t pos = 0;
-  while (pos < sample.size()) {
-    pos += utf8::asciiPrefix(sample.substr(pos));
-    if (pos >= sample.size()) break;
-    auto sequence = utf8::sequenceAt(sample, pos);
-    if (sequence.kind == utf8::Sequence::kMalformed) return Encoding::kWindows1252;
-    if (sequence.kind == utf8::Sequence::kCut) break;  // only the end of the sample cuts one
-    multiByte = true;
-    pos += sequence.length;
+std::optional<Encoding> encodingDecidedBy(std::string_view bytes, bool whole) {
+  std::size_t first = utf8::asciiPrefix(bytes);
+  if (first >= bytes.size()) return std::nullopt;
+  switch (utf8::sequenceAt(bytes, first).kind) {
+    case utf8::Sequence::kValid:
+      return Encoding::kUtf8;
+    case utf8::Sequence::kCut:
+      if (!whole) return std::nullopt;
+      break;
+    case utf8::Sequence::kMalformed:
+      break;
   }
-  return multiByte ? Encoding::kUtf8 : Encoding::kWindows1252;
+  return Encoding::kWindows1252;
+}
+
+Encoding detectEncoding(std::string_view bytes) {
+  if (hasUtf8Bom(bytes)) return Encoding::kUtf8;
+  return encodingDecidedBy(bytes, true).value_or(Encoding::kWindows1252);
 }
 
 std::string decode(std::string_view bytes, Encoding encoding) {

@@ -1,8 +1,9 @@
 // The suite's single-byte code page, Windows-1252, and its UTF-8 neighbour. Files the suite's
-// other programs write are Windows-1252; a file that carries a UTF-8 byte-order mark, or that is
-// valid UTF-8 holding multi-byte characters, is taken as UTF-8.
+// other programs write are Windows-1252; a file that carries a UTF-8 byte-order mark, or whose
+// first byte that is not ASCII starts a well-formed UTF-8 character, is taken as UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,18 @@ bool isValidUtf8(std::string_view bytes);
 // True when the bytes start with the UTF-8 byte-order mark.
 bool hasUtf8Bom(std::string_view bytes);
 
-// The encoding of a file whose first bytes (or all of it) are `sample`: UTF-8 when it starts with
-// the byte-order mark, or when it is well-formed UTF-8 holding at least one multi-byte character
-// (a character cut by the end of the sample does not count against it); else Windows-1252.
-Encoding detectEncoding(std::string_view sample);
+// The encoding of a file's text is decided by its first byte that is not ASCII: UTF-8 when that
+// byte starts a well-formed UTF-8 character, else Windows-1252. Everything before it reads the
+// same either way, so a reader may decide as it goes, and a later stray byte of the other kind
+// still decodes (below).
+//
+// The decision of `bytes`, a file's text from its start or from where all before was ASCII;
+// nothing when they are all ASCII, or when their first character is cut by their end and they
+// are not `whole` (the file goes on).
+std::optional<Encoding> encodingDecidedBy(std::string_view bytes, bool whole);
+// The encoding of the whole file `bytes`: UTF-8 when it starts with the byte-order mark, else as
+// its first byte that is not ASCII decides; Windows-1252 for plain ASCII.
+Encoding detectEncoding(std::string_view bytes);
 
 // The bytes in `encoding` turned into UTF-8, and back. Decoding UTF-8 keeps every well-formed
 // character and reads a stray byte as its Windows-1252 character, so that a file detected as

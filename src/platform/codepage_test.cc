@@ -82,16 +82,23 @@ TEST(CodepageTest, DetectsTheEncodingOfASample) {
       {"\xEF\xBB\xBFplain", Encoding::kUtf8},
       {"\xEF\xBB\xBF"
        "a\xF1o",
-       Encoding::kUtf8},                       // the mark decides
-      {"año a\xF1o", Encoding::kWindows1252},  // one stray byte is enough
-      {"año \xE2\x82", Encoding::kUtf8},       // cut by the end of the sample
-      {"año \xF0\x9F\x98", Encoding::kUtf8},
-      {"año \xE2\x82"
-       "x",
-       Encoding::kWindows1252},                // cut in the middle is broken
-      {"plain \xC3", Encoding::kWindows1252},  // nothing but a cut sequence is no proof
+       Encoding::kUtf8},  // the mark decides
+      // The first byte that is not ASCII decides, whatever follows it.
+      {"año a\xF1o", Encoding::kUtf8},
+      {"a\xF1o año", Encoding::kWindows1252},
+      {"año \xE2\x82", Encoding::kUtf8},
+      {std::string(100000, 'a') + "PEÑA", Encoding::kUtf8},
+      {std::string(100000, 'a') + "PE\xD1"
+                                  "A",
+       Encoding::kWindows1252},
+      {"plain \xC3", Encoding::kWindows1252},  // a character cut by the end of the file
   };
   for (const auto& c : cases) EXPECT_EQ(detectEncoding(c.sample), c.encoding) << c.sample;
+  // Bytes a file goes on after: nothing is decided by ASCII, nor by a character cut at their end.
+  EXPECT_EQ(encodingDecidedBy("plain", false), std::nullopt);
+  EXPECT_EQ(encodingDecidedBy("plain \xC3", false), std::nullopt);
+  EXPECT_EQ(encodingDecidedBy("plain \xC3\xB1", false), Encoding::kUtf8);
+  EXPECT_EQ(encodingDecidedBy("plain \xF1 ", false), Encoding::kWindows1252);
 }
 
 TEST(CodepageTest, DecodesAndEncodesByEncoding) {

@@ -12,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
+#include "platform/utf8.h"
 
 namespace tavo {
 namespace {
@@ -66,6 +67,13 @@ struct TextFile::Impl {
   std::string partial;    // the start of a line that runs past the buffer
   std::string lineBytes;  // the last line read as it stands in the file, line end included
 
+  // Until the first byte that is not ASCII is met, every byte before `asciiUpTo` was ASCII and
+  // the encoding is not decided yet.
+  Encoding encoding = Encoding::kWindows1252;
+  bool encodingUndecided = false;
+  off_t asciiUpTo = 0;
+  off_t fileSize = 0;
+
   std::string pendingWrites;
   off_t appendOffset = 0;
   bool needsLineEndFirst = false;  // an existing last line has no line end
@@ -95,9 +103,30 @@ struct TextFile::Impl {
     return true;
   }
 
+  // Reads on from `asciiUpTo` until a byte that is not ASCII decides the encoding, or the file
+  // ends all ASCII (Windows-1252).
+  void settleEncoding() {
+    std::vector<char> chunk;
+    while (encodingUndecided) {
+      chunk.resize(kBufferSize);
+      std::size_t got = 0;
+      if (!readAt(fd, chunk.data(), chunk.size(), asciiUpTo, got) || got == 0) break;
+      std::string_view bytes(chunk.data(), got);
+      if (auto decided =
+              encodingDecidedBy(bytes, asciiUpTo + static_cast<off_t>(got) >= fileSize)) {
+        encoding = *decided;
+        break;
+      }
+      // All ASCII, or a character cut by the chunk's end, which the next chunk starts with.
+      asciiUpTo += static_cast<off_t>(utf8::asciiPrefix(bytes));
+    }
+    encodingUndecided = false;
+  }
+
   void reset() {
     mode = Mode::kClosed;
     fd = -1;
+    encodingUndecided = false;
     begin = filled = 0;
     readOffset = appendOffset = 0;
     partial.clear();
@@ -151,7 +180,20 @@ bool TextFile::open(std::string_view suitePath, Access access) {
       f.needsLineEndFirst = last != '\n' && last != '\r';
     }
   }
-  encoding_ = detectEncoding(sample);
+  f.fileSize = info.st_size;
+  f.encodingUndecided = false;
+  f.encoding = Encoding::kWindows1252;
+  if (f.readOffset == 3) {
+    f.encoding = Encoding::kUtf8;
+  } else if (auto decided =
+                 encodingDecidedBy(sample, got >= static_cast<std::size_t>(info.st_size))) {
+    f.encoding = *decided;
+  } else if (got < static_cast<std::size_t>(info.st_size)) {
+    // The first 64 KiB are ASCII (or end inside the first character that is not): the lines
+    // read later decide.
+    f.encodingUndecided = true;
+    f.asciiUpTo = static_cast<off_t>(utf8::asciiPrefix(sample));
+  }
   byteOrderMark_ = f.readOffset == 3;
   size_ = info.st_size;
   nativePath_ = *native;
@@ -164,7 +206,8 @@ bool TextFile::create(std::string_view suitePath, Encoding encoding, bool byteOr
   if (!native || deniedToWriters(*native)) return false;
   if (!impl_->writer.begin(*native)) return false;
   impl_->mode = Impl::Mode::kWritingAfresh;
-  encoding_ = encoding;
+  impl_->encoding = encoding;
+  impl_->encodingUndecided = false;
   byteOrderMark_ = byteOrderMark && encoding == Encoding::kUtf8;
   if (byteOrderMark_) impl_->pendingWrites = "\xEF\xBB\xBF";
   size_ = 0;
@@ -231,13 +274,26 @@ bool TextFile::readLine(std::string& line) {
   }
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
   line.clear();
-  appendDecoded(raw, encoding_, line);
+  if (f.encodingUndecided) {
+    // Every line before this one was ASCII: this one's first byte that is not ASCII, if any,
+    // decides for the whole file. A line end never falls inside a character.
+    if (auto decided = encodingDecidedBy(raw, true)) {
+      f.encoding = *decided;
+      f.encodingUndecided = false;
+    }
+  }
+  appendDecoded(raw, f.encoding, line);
   f.partial.clear();
   if (recordWidth_ > 0) {
     std::size_t count = charCount(line);
     if (count < recordWidth_) line.append(recordWidth_ - count, ' ');
   }
   return true;
+}
+
+Encoding TextFile::encoding() const {
+  if (impl_->mode != Impl::Mode::kClosed) impl_->settleEncoding();
+  return impl_->encoding;
 }
 
 std::string_view TextFile::lineBytes() const {
@@ -260,7 +316,9 @@ bool TextFile::writeLineAs(std::string_view text, bool encoded) {
     f.needsLineEndFirst = false;
   }
   if (encoded) {
-    appendEncoded(text, encoding_, f.pendingWrites);
+    // Appended lines take the file's own encoding, decided by all of it.
+    if (f.mode == Impl::Mode::kReadWrite) f.settleEncoding();
+    appendEncoded(text, f.encoding, f.pendingWrites);
   } else {
     f.pendingWrites += text;
   }

@@ -30,8 +30,8 @@ class TextFile {
 
   // Opens an existing file by its suite path. False when it is missing, is a folder, cannot be
   // opened with that access, or another open of it denies writing (any other open, in this
-  // process or another). Its encoding is detected from its first 64 KiB; a byte-order mark is
-  // skipped.
+  // process or another). Its encoding is UTF-8 after a byte-order mark (which is skipped), else
+  // as its first byte that is not ASCII decides (codepage.h), wherever in the file that is.
   bool open(std::string_view suitePath, Access access = Access::kReadWriteDenyWrite);
   // Starts the file afresh: whatever it held is replaced, at close, by the lines written from
   // now on, in `encoding` (after a UTF-8 byte-order mark when `byteOrderMark`; a rewritten file
@@ -64,7 +64,9 @@ class TextFile {
 
   // The file's size in bytes when it was opened.
   long long size() const { return size_; }
-  Encoding encoding() const { return encoding_; }
+  // The encoding of the file: of one opened, as its content decides (read as far as needed
+  // when the lines read so far did not decide it).
+  Encoding encoding() const;
   // True when the file opened began with a UTF-8 byte-order mark.
   bool byteOrderMark() const { return byteOrderMark_; }
   const std::string& nativePath() const { return nativePath_; }
@@ -77,7 +79,6 @@ class TextFile {
   std::string nativePath_;
   std::size_t recordWidth_ = 0;
   long long size_ = 0;
-  Encoding encoding_ = Encoding::kWindows1252;
   bool byteOrderMark_ = false;
 };
 

@@ -80,6 +80,37 @@ TEST_F(TextFileTest, ReadsUtf8WithOrWithoutItsMarkAndEveryLineEnd) {
   }
 }
 
+TEST_F(TextFileTest, TheFirstByteThatIsNotAsciiDecidesWhereverItIs) {
+  // Lines of ASCII past the first 64 KiB, then one that decides.
+  std::string ascii;
+  for (int i = 0; i < 130; ++i) ascii += std::string(559, 'A') + "\r\n";
+  struct Case {
+    std::string last;
+    Encoding encoding;
+    std::string read;
+  } cases[] = {
+      {"PEÑA JOSÉ", Encoding::kUtf8, "PEÑA JOSÉ"},
+      {"PE\xD1"
+       "A JOS\xC9",
+       Encoding::kWindows1252, "PEÑA JOSÉ"},
+      {"PEÑA JOS\xC9", Encoding::kUtf8, "PEÑA JOSÉ"},  // a later stray byte still reads
+  };
+  for (const auto& c : cases) {
+    temp_.write("f.txt", ascii + c.last + "\r\nfin\r\n");
+    std::vector<std::string> lines = readAll("f.txt");
+    ASSERT_EQ(lines.size(), 132u);
+    EXPECT_EQ(lines[130], c.read) << c.last;
+    // Asked before the lines are read, the file is read on as far as it takes.
+    TextFile file;
+    ASSERT_TRUE(file.open(suitePath("f.txt")));
+    EXPECT_EQ(file.encoding(), c.encoding) << c.last;
+    // An appended line takes the file's encoding.
+    EXPECT_TRUE(file.writeLine("Ñ"));
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(readAll("f.txt").back(), "Ñ") << c.last;
+  }
+}
+
 TEST_F(TextFileTest, PadsShortRecordsByCharactersAndNeverCuts) {
   temp_.write("emp.txt", "ab\r\nño\r\n123456789\r\n");
   EXPECT_EQ(readAll("emp.txt", 5), (std::vector<std::string>{"ab   ", "ño   ", "123456789"}));
