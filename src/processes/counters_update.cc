@@ -11,6 +11,7 @@
 #include "platform/fixed_text.h"
 #include "store/file.h"
 #include "store/records.h"
+#include "suite/error_class.h"
 #include "suite/file_manager.h"
 #include "suite/shared_values.h"
 
@@ -111,6 +112,9 @@ class CountersUpdate : public frame::FramedWindow {
   // fetch and the write are one transaction, so another update cannot slip in between. The
   // counter as it stands then; nothing when it could not be written.
   std::optional<std::int64_t> raiseCounter(std::int64_t greatest) {
+    // A refused write is shown once the step is over, never while its transaction holds the
+    // database and the message waits for the user.
+    suite::DataFileStep step("contadores");
     suite::Access<store::GcssRecord> gcss;
     store::GcssRecord counter;
     counter.compania = suite::values().gloCiausr.get();
@@ -132,10 +136,12 @@ class CountersUpdate : public frame::FramedWindow {
     }
     if (!stored) {
       gcss.file().abandon();
+      step.nothingStored();
       return std::nullopt;
     }
     if (gcss.file().flush() != store::Status::kOk) {
       suite::fileManager("GCSS").throwError("Flush", gcss.file().lastError());
+      step.nothingStored();
       return std::nullopt;
     }
     return counter.consecutivo;
