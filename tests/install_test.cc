@@ -259,6 +259,27 @@ TEST_F(InstallationAssistant, TheModelDialogTakesAChosenModelAndACancelLeavesItA
   EXPECT_TRUE(result.has("control ?LOC:PATHDLL value \"C:\\DLL\\\" visible 1 enabled 1"));
 }
 
+TEST_F(InstallationAssistant, AChosenModelLongerThanItsFieldTakesItsShortFormNeverACut) {
+  const std::string folder = "C:\\Modelos de instalación de la suite de ejemplo\\";
+  suite_.writeOnC(folder + "Archivos del año 2026.mdl", "cue     PathEmp\r\n");
+  const std::string missing = "C:\\Carpeta que no existe con un nombre largo de verdad\\modelo.mdl";
+  HostRun result = run("start TAVO:INSTAPL\nchoose \"" + folder +
+                       "Archivos del año 2026.mdl\"\naccept ?LookupFile\nshow ?GLO:MODELOTPWI\n"
+                       "choose \"" +
+                       missing +
+                       "\"\nanswer OK\naccept ?LookupFile\n"
+                       "show ?GLO:MODELOTPWI\nclose\n");
+  auto shown = result.lines("control ?GLO:MODELOTPWI");
+  ASSERT_EQ(shown.size(), 2u) << result.transcript;
+  EXPECT_EQ(shown[0],
+            "control ?GLO:MODELOTPWI value \"C:\\MODELO~1\\ARCHIV~1.MDL\" visible 1 enabled 1");
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_TRUE(result.has("message \"La ruta " + missing +
+                         " tiene más de 60 caracteres, también en su forma corta: no se toma\" "
+                         "caption \"\" icon exclamation buttons OK -> OK"))
+      << result.transcript;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The application installation assistant
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "filetools/batch_commands.h"
+#include "frame/chosen_path.h"
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "install/file_list.h"
@@ -175,9 +176,7 @@ class DataFileTools : public frame::FramedWindow {
     suite::SelectFileClass dialog;
     dialog.init("Buscar Archivo");
     dialog.setMask("O_files.cla", "*.cla");
-    if (auto chosen = dialog.ask(procedureName())) {
-      pthFiles_.set(*chosen);
-    }
+    frame::takeChosenPath(pthFiles_, dialog.ask(procedureName()), procedureName());
     reset();
   }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "filetools/ini_comments.h"
+#include "frame/chosen_path.h"
 #include "frame/framed_window.h"
 #include "frame/progress.h"
 #include "module/exports.h"
@@ -192,9 +193,7 @@ class IniBrowse : public frame::FramedWindow {
     suite::SelectFileClass dialog;
     dialog.init("Buscar Archivo");
     dialog.setMask("Zul.Ini", "*.ini");
-    auto chosen = dialog.ask(procedureName());
-    if (!chosen) return;
-    pthFiles_.set(*chosen);
+    if (!frame::takeChosenPath(pthFiles_, dialog.ask(procedureName()), procedureName())) return;
     reset();
     load();
     reset();

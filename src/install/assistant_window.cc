@@ -1,5 +1,6 @@
 #include "install/assistant_window.h"
 
+#include "frame/chosen_path.h"
 #include "suite/select_file_class.h"
 
 namespace tavo::install {
@@ -10,7 +11,8 @@ void AssistantWindow::lookUpModel() {
   dialog.init("Buscar Modelo", /*restoreFolder=*/true);
   dialog.setMask("Modelos", "arch*.mdl");
   dialog.addMask("Todos los Modelos", "*.mdl");
-  if (auto chosen = dialog.ask(procedureName())) modeloTpwi_.set(*chosen);
+  // A cancelled dialog leaves the model as it was; a long path takes its short form.
+  frame::takeChosenPath(modeloTpwi_, dialog.ask(procedureName()), procedureName());
   applyLayout();
   reset();
 }
