@@ -111,13 +111,20 @@ TEST(Frame, AltF11AsksForTheHelpOfTheProcedure) {
   SuiteFolder suite;
   suite.write("AYUDA/Pelux_TreeApp.txt", "El \xE1rbol de asistentes\r\nElija una fila\r\n");
   HostRun run = suite.run(
-      "start PELUX:TREEAPP\nkey Alt+F11\nshow ?QAYUDA\nclose\nclose\n"
-      "start TAVO:GENCNS\nkey Alt+F11\nshow ?QAYUDA\nclose\nclose\n");
+      "start PELUX:TREEAPP\nkey Alt+F11\nshow ?LOC:TEXTO\nclose\nclose\n"
+      "start TAVO:GENCNS\nkey Alt+F11\nshow ?LOC:TEXTO\nclose\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.transcript;
-  EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Pelux_TreeApp\"")) << run.transcript;
-  EXPECT_TRUE(run.has("row 1 \"El árbol de asistentes\"")) << run.transcript;
-  EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Tavo_GenCNS\"")) << run.transcript;
-  EXPECT_TRUE(run.has("row 1 \"No hay ayuda para el tema Tavo_GenCNS\"")) << run.transcript;
+  // Titled with the caption of the window asking; the whole text in one view.
+  EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Asistente\"")) << run.transcript;
+  EXPECT_TRUE(
+      run.has("control ?LOC:TEXTO value \"El árbol de asistentes\\nElija una fila\" "
+              "visible 1 enabled 1"))
+      << run.transcript;
+  EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Actualizar Consecutivos\"")) << run.transcript;
+  EXPECT_TRUE(
+      run.has("control ?LOC:TEXTO value \"No hay ayuda para el tema Tavo_GenCNS\" "
+              "visible 1 enabled 1"))
+      << run.transcript;
 }
 
 TEST(Frame, AltF12AsksAndOpensTheSecurityDefinitionOnlyWhenAllowed) {

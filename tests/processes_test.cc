@@ -462,7 +462,7 @@ TEST(EmployeeImport, AnImportPausedOnItsHelpLocksNoOtherWindowOut) {
                           "start TAVO:GENCNS\naccept ?Button2\n"
                           "@Zul:Ayuda close\nwait\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Tavo_ImpIni\"")) << run.transcript;
+  EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Importacion de Archivos\"")) << run.transcript;
   EXPECT_TRUE(run.lines("error ").empty()) << run.transcript;
   EXPECT_EQ(employees(suite).size(), 50000u);
   EXPECT_EQ(calendarRows(suite, caiTable()).size(), 3u);

@@ -415,7 +415,27 @@ TEST(Tree, TheHelpToolsAreToldTheTreeCalledThem) {
       "@Kop:TreeAyuda show ?LOC:TEXTO\n@Kop:TreeAyuda close\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.transcript;
   EXPECT_EQ(shownValue(run, "?LOC:TEXTO", 0), "Ayuda registrada para Pelux:TreeApp");
-  EXPECT_EQ(shownValue(run, "?LOC:TEXTO", 1), "Temas de ayuda de Pelux:TreeApp");
+  EXPECT_EQ(shownValue(run, "?LOC:TEXTO", 1),
+            "No hay índice de ayuda de Pelux:TreeApp: escríbalo con Generar Ayuda sobre...");
+}
+
+TEST(Tree, BuscarAyudaListsTheIndexGenerarAyudaWroteAndOpensATopic) {
+  SuiteFolder suite;
+  suite.write("AYUDA/Tavo_GenCNS.txt", "Actualiza el consecutivo\r\n");
+  HostRun run = suite.run(
+      "start PELUX:TREEAPP\naccept ?Button7\nselect ?LIST1 18\naccept ?LIST1\n"
+      "select ?LIST1 17\naccept ?LIST1\n"
+      "@Kop:TreeAyuda show ?LOC:TEXTO\n@Kop:TreeAyuda show ?QTEMAS\n"
+      "@Kop:TreeAyuda select ?QTEMAS 9\n@Kop:TreeAyuda accept Abrir\n"
+      "@Zul:Ayuda show ?LOC:TEXTO\n@Zul:Ayuda close\n@Kop:TreeAyuda close\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.transcript;
+  EXPECT_EQ(shownValue(run, "?LOC:TEXTO", 0), "Temas de ayuda de Pelux:TreeApp");
+  auto topics = shownRows(run, "?QTEMAS", 0);
+  ASSERT_EQ(topics.size(), 18u) << run.transcript;
+  EXPECT_EQ(topics[0].caption, "Asistente de Configuración");
+  EXPECT_EQ(topics[8].caption, "      Actualizar Consecutivos");  // indented by its level
+  EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Actualizar Consecutivos\"")) << run.transcript;
+  EXPECT_EQ(shownValue(run, "?LOC:TEXTO", 1), "Actualiza el consecutivo");
 }
 
 TEST(Tree, TheHelpGeneratorRunsOnTheTreesThreadWithTheWholeTree) {

@@ -45,6 +45,8 @@ struct ControlDef {
   std::string font;                  // font of the control ("Arial")
   bool wide = false;                 // the control spans the window's width
   int shown = 0;                     // an entry shows at least this many characters at once
+  bool textView = false;             // a text of several lines, shown in a scrolling view
+  bool month = false;                // a list of the days of one month (kWeekdayNames)
   std::vector<ControlDef> children;  // of groups, sheets and tabs
 
   // The name the control answers to.
@@ -79,6 +81,14 @@ struct ControlDef {
     shown = characters;
     return std::move(*this);
   }
+  ControlDef&& asTextView() && {
+    textView = true;
+    return std::move(*this);
+  }
+  ControlDef&& asMonth() && {
+    month = true;
+    return std::move(*this);
+  }
   ControlDef&& withMarks() && {
     marks = true;
     return std::move(*this);
@@ -88,6 +98,11 @@ struct ControlDef {
     return std::move(*this);
   }
 };
+
+// A month list's rows, one a day in order: the day's number, then its weekday by these names
+// (Monday first). A window with real widgets shows it as a month's grid.
+inline constexpr const char* kWeekdayNames[] = {"Lunes",   "Martes", "Miércoles", "Jueves",
+                                                "Viernes", "Sábado", "Domingo"};
 
 ControlDef prompt(std::string text);
 ControlDef entry(std::string variable, int width);

@@ -4,6 +4,7 @@
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
 #include "runtime/ordered_list.h"
+#include "runtime/runtime.h"
 #include "runtime/window.h"
 #include "store/file.h"
 #include "store/records.h"
@@ -168,9 +169,8 @@ class SecurityWindow : public WindowManager {
 // ---------------------------------------------------------------------------------------------
 // The help window.
 
-struct HelpLine {
-  std::string text;
-};
+// The longest help text shown; a longer one is cut there.
+constexpr std::size_t kHelpTextWidth = 32000;
 
 const rt::WindowDef& helpWindow() {
   static const rt::WindowDef def = {"zul$ayuda",
@@ -179,22 +179,32 @@ const rt::WindowDef& helpWindow() {
                                     220,
                                     "MS Sans Serif",
                                     {
-                                        rt::list("QAYUDA", {{"Texto", 80}}),
+                                        rt::text("LOC:TEXTO", 80).asTextView(),
                                         rt::button("?Close", "&Cerrar"),
                                     }};
   return def;
 }
 
+// The caption the user knows the topic by: that of the open window of the procedure asking, as
+// its own help key asks from it; else the topic's name.
+std::string topicCaption(std::string_view procedure, const std::string& topic) {
+  for (const auto& window : rt::Runtime::openWindows()) {
+    std::string caption(rtrim(window->caption()));
+    if (sameName(window->procedure(), rtrim(procedure)) && !caption.empty()) return caption;
+  }
+  return topic;
+}
+
 class HelpWindow : public WindowManager {
  public:
-  HelpWindow(rt::Window& window, std::string topic)
-      : WindowManager(window), topic_(std::move(topic)) {
-    window.bindList("QAYUDA", view_);
+  HelpWindow(rt::Window& window, std::string topic, std::string caption)
+      : WindowManager(window), topic_(std::move(topic)), caption_(std::move(caption)) {
+    window.bind("LOC:TEXTO", text_);
   }
 
   int init() override {
     load();
-    window_.setCaption("Ayuda: " + topic_);
+    window_.setCaption("Ayuda: " + caption_);
     window_.open();
     setCancelControl(window_.control("?Close").index());
     return kLevelBenign;
@@ -203,20 +213,22 @@ class HelpWindow : public WindowManager {
  private:
   void load() {
     std::string folder(rtrim(values().gloPathayuda.get()));
+    std::string shown;
     // Help texts are the suite's text files: Windows-1252 unless they are UTF-8.
-    TextFile text;
+    TextFile file;
     if (!folder.empty()) {
       if (folder.back() != '\\') folder += '\\';
-      if (text.open(folder + topic_ + ".txt", TextFile::Access::kRead)) {
-        for (std::string line; text.readLine(line);) lines_.append({line});
+      if (file.open(folder + topic_ + ".txt", TextFile::Access::kRead)) {
+        for (std::string line; file.readLine(line);) shown += (shown.empty() ? "" : "\n") + line;
       }
     }
-    if (lines_.empty()) lines_.append({"No hay ayuda para el tema " + topic_});
+    if (shown.empty()) shown = "No hay ayuda para el tema " + topic_;
+    text_.set(shown);
   }
 
   std::string topic_;
-  rt::OrderedList<HelpLine> lines_;
-  rt::ListAdapter<HelpLine> view_{lines_, {[](const HelpLine& l) { return l.text; }}};
+  std::string caption_;
+  rt::TextVariable text_{kHelpTextWidth};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -227,8 +239,6 @@ struct CalendarDay {
   std::string name;
 };
 
-const char* const kDayNames[] = {"Lunes",   "Martes", "Miércoles", "Jueves",
-                                 "Viernes", "Sábado", "Domingo"};
 const char* const kMonthNames[] = {"Enero",      "Febrero", "Marzo",     "Abril",
                                    "Mayo",       "Junio",   "Julio",     "Agosto",
                                    "Septiembre", "Octubre", "Noviembre", "Diciembre"};
@@ -243,7 +253,7 @@ const rt::WindowDef& calendarWindow() {
                                         rt::prompt("Fecha :"),
                                         rt::dateEntry("LOC:FECHA").tipped("Fecha elegida"),
                                         rt::text("LOC:MES", 20),
-                                        rt::list("QDIAS", {{"Día", 4}, {"Nombre", 12}}),
+                                        rt::list("QDIAS", {{"Día", 4}, {"Nombre", 12}}).asMonth(),
                                         rt::button("?Previous", "Mes &Anterior"),
                                         rt::button("?Next", "Mes &Siguiente"),
                                         rt::button("?Ok", "&Aceptar"),
@@ -310,7 +320,7 @@ class CalendarWindow : public WindowManager {
     for (int day = 1; day <= lastDayOfMonth(d.year(), d.month()); ++day) {
       // Day numbers run one a day, so the weekday follows from the first of the month.
       int weekday = static_cast<int>((first.serial() + day - 1 + kMondayOffset) % 7);
-      days_.append({(day < 10 ? "0" : "") + std::to_string(day), kDayNames[weekday]});
+      days_.append({(day < 10 ? "0" : "") + std::to_string(day), rt::kWeekdayNames[weekday]});
     }
     window_.control("?QDIAS").selectRow(d.day());
   }
@@ -338,10 +348,18 @@ void ZUL045(const std::vector<std::string>& controls,
   runWindow(manager);
 }
 
-void O_TRAERTF(std::string_view topic, std::string_view /*procedure*/, std::string_view /*module*/,
+void O_TRAERTF(std::string_view topic, std::string_view procedure, std::string_view /*module*/,
                std::string_view /*application*/) {
+  std::string name(rtrim(topic));
+  std::string caption = topicCaption(procedure, name);
   rt::Window window(helpWindow(), "Zul:Ayuda");
-  HelpWindow manager(window, std::string(rtrim(topic)));
+  HelpWindow manager(window, name, caption);
+  runWindow(manager);
+}
+
+void showHelpTopic(std::string_view topic, std::string_view caption) {
+  rt::Window window(helpWindow(), "Zul:Ayuda");
+  HelpWindow manager(window, std::string(rtrim(topic)), std::string(rtrim(caption)));
   runWindow(manager);
 }
 

@@ -26,6 +26,8 @@ void ZUL045(const std::vector<std::string>& controls,
 // Shows the help of `topic` from the help folder (GLO:PATHAYUDA); returns when it is closed.
 void O_TRAERTF(std::string_view topic, std::string_view procedure, std::string_view module,
                std::string_view application);
+// The help window of `topic`, titled with `caption`: the help search opens its topics so.
+void showHelpTopic(std::string_view topic, std::string_view caption);
 // A calendar for picking a date; the date picked, or `date` itself when the user cancels.
 Date O_CALENDAR(Date date);
 

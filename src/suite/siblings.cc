@@ -1,5 +1,7 @@
 #include "suite/siblings.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include "runtime/transcript.h"
 #include "runtime/window.h"
 #include "store/file.h"
+#include "suite/framework.h"
 #include "suite/shared_values.h"
 #include "suite/window_manager.h"
 
@@ -151,17 +154,96 @@ void KOP_BRWTHY(std::string_view procedure) {
              "Ayuda registrada para " + std::string(procedure));
 }
 
+namespace {
+
+// One entry of a help index: "ORDER LEVEL PROCEDURE CAPTION".
+struct HelpTopic {
+  std::string shown;  // the caption, indented by its level
+  std::string caption;
+  std::string procedure;
+};
+
+std::string helpFolder() {
+  std::string folder(rtrim(values().gloPathayuda.get()));
+  if (folder.empty()) folder = currentFolder();
+  if (folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+std::string helpIndexOf(std::string_view procedure) {
+  return helpFolder() + replaceAll(rtrim(procedure), ":", "_") + ".idx";
+}
+
+// The entries of the help index the help generator wrote for `procedure`; false when there is
+// none to read.
+bool readHelpIndex(std::string_view procedure, rt::OrderedList<HelpTopic>& topics) {
+  TextFile index;
+  if (!index.open(helpIndexOf(procedure), TextFile::Access::kRead)) return false;
+  std::string line;
+  if (!index.readLine(line)) return true;  // the title
+  while (index.readLine(line)) {
+    std::size_t level = line.find(' ');
+    std::size_t name = level == std::string::npos ? level : line.find(' ', level + 1);
+    std::size_t caption = name == std::string::npos ? name : line.find(' ', name + 1);
+    if (caption == std::string::npos) continue;
+    int depth = std::atoi(line.substr(level + 1, name - level - 1).c_str());
+    HelpTopic topic;
+    topic.caption = line.substr(caption + 1);
+    topic.procedure = line.substr(name + 1, caption - name - 1);
+    topic.shown =
+        std::string(static_cast<std::size_t>(std::max(depth - 1, 0)) * 3, ' ') + topic.caption;
+    topics.append(std::move(topic));
+  }
+  return true;
+}
+
+}  // namespace
+
 void KOP_TREEAYUDA(std::string_view procedure) {
-  infoWindow("kop$treeayuda", "Kop:TreeAyuda", "Buscar Ayuda",
-             "Temas de ayuda de " + std::string(procedure));
+  static const rt::WindowDef def = {
+      "kop$treeayuda",
+      "Buscar Ayuda",
+      220,
+      240,
+      "MS Sans Serif",
+      {rt::text("LOC:TEXTO", 60), rt::list("QTEMAS", {{"Tema", 40}}), rt::button("?Open", "&Abrir"),
+       rt::button("?Close", "&Cerrar")}};
+  struct Manager : BrowseWindow<HelpTopic> {
+    using BrowseWindow::BrowseWindow;
+    int init() override {
+      BrowseWindow::init();
+      if (!rows_.empty()) window_.control("?QTEMAS").selectRow(1);
+      return kLevelBenign;
+    }
+    int takeAccepted(const rt::Event& event) override {
+      if (int r = BrowseWindow::takeAccepted(event); r != kLevelBenign) return r;
+      if (event.control != window_.control("?Open").index() &&
+          event.control != window_.control("?QTEMAS").index()) {
+        return kLevelBenign;
+      }
+      auto chosen = rows_.get(static_cast<std::size_t>(window_.control("?QTEMAS").selectedRow()));
+      if (chosen) showHelpTopic(replaceAll(chosen->procedure, ":", "_"), chosen->caption);
+      return kLevelBenign;
+    }
+  };
+  rt::Window window(def, "Kop:TreeAyuda");
+  const std::string caller(rtrim(procedure));
+  rt::TextVariable text(255);
+  window.bind("LOC:TEXTO", text);
+  Manager manager(window, "QTEMAS", {[](const HelpTopic& t) { return t.shown; }},
+                  [&](rt::OrderedList<HelpTopic>& rows) {
+                    text.set(readHelpIndex(caller, rows)
+                                 ? "Temas de ayuda de " + caller
+                                 : "No hay índice de ayuda de " + caller +
+                                       ": escríbalo con Generar Ayuda sobre...");
+                  });
+  runWindow(manager);
 }
 
 void KOP_GENAYUDA(std::string_view title, std::string_view procedure,
                   const std::vector<HelpRow>& rows) {
-  std::string folder(rtrim(values().gloPathayuda.get()));
-  if (folder.empty()) folder = currentFolder();
-  if (folder.back() != '\\') folder += '\\';
-  std::string index = folder + replaceAll(rtrim(procedure), ":", "_") + ".idx";
+  std::string folder = helpFolder();
+  std::string index = helpIndexOf(procedure);
   // The help folder is made when it is missing, as the help generator owns it.
   if (auto native = toNativePath(folder)) {
     std::error_code ignored;

@@ -48,13 +48,14 @@ void ControlWidget::show(ControlView view, bool first) {
 std::unique_ptr<ControlWidget> makeControlWidget(
     const ControlContext& context, int index, QWidget* parent,
     const std::function<void(int index, std::unique_ptr<ControlWidget>)>& tabs) {
-  switch ((*context.flat)[static_cast<std::size_t>(index)].def->kind) {
+  const ControlDef& def = *(*context.flat)[static_cast<std::size_t>(index)].def;
+  switch (def.kind) {
     case ControlKind::kPrompt:
       return makePrompt(context, index, parent);
     case ControlKind::kEntry:
       return makeEntry(context, index, parent);
     case ControlKind::kText:
-      return makeText(context, index, parent);
+      return def.textView ? makeTextView(context, index, parent) : makeText(context, index, parent);
     case ControlKind::kCheck:
       return makeCheck(context, index, parent);
     case ControlKind::kButton:
@@ -70,6 +71,7 @@ std::unique_ptr<ControlWidget> makeControlWidget(
     case ControlKind::kProgress:
       return makeProgress(context, index, parent);
     case ControlKind::kList:
+      return def.month ? makeMonth(context, index, parent) : makeRows(context, index, parent);
     case ControlKind::kTree:
       return makeRows(context, index, parent);
   }

@@ -22,6 +22,8 @@ struct ControlContext {
   std::function<void(QWidget* container, int index)> makeChildren;
   // Enter presses a default button of the window now (so that an entry leaves Enter to it).
   std::function<bool()> enterPressesButton;
+  // Presses the window's default button, as Enter does.
+  std::function<void()> pressDefault;
 };
 
 class ControlWidget {
@@ -79,6 +81,8 @@ std::unique_ptr<ControlWidget> makeSheet(
     const std::function<void(int index, std::unique_ptr<ControlWidget>)>& tabs);
 std::unique_ptr<ControlWidget> makeProgress(const ControlContext&, int, QWidget*);
 std::unique_ptr<ControlWidget> makeRows(const ControlContext&, int, QWidget*);
+std::unique_ptr<ControlWidget> makeMonth(const ControlContext&, int, QWidget*);
+std::unique_ptr<ControlWidget> makeTextView(const ControlContext&, int, QWidget*);
 
 // Space a line edit or a button needs around its text: frame and margins.
 constexpr int kEntryPadding = 16;

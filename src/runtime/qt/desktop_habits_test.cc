@@ -10,11 +10,14 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <future>
 #include <mutex>
 #include <thread>
 
+#include "runtime/ordered_list.h"
+#include "runtime/qt/layout_check.h"
 #include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_backend.h"
 #include "runtime/qt/window_widget.h"
@@ -64,6 +67,22 @@ const WindowDef& assistantWindow() {
   return def;
 }
 
+// The calendar picker's shape: a month's days, and its buttons.
+const WindowDef& calendarWindow() {
+  static const WindowDef def = {"test$calendar",
+                                "Calendario",
+                                180,
+                                200,
+                                "MS Sans Serif",
+                                {list("QDIAS", {{"Día", 4}, {"Nombre", 12}}).asMonth(),
+                                 button("?Ok", "&Aceptar"), button("?Close", "&Cancelar")}};
+  return def;
+}
+
+struct Day {
+  std::string day, name;
+};
+
 // A window procedure on its own thread that notes the controls accepted until it is closed.
 class Procedure {
  public:
@@ -71,7 +90,15 @@ class Procedure {
     thread_ = std::thread([this, &def, name] {
       TextVariable bodega{2}, modelo{60};
       ByteVariable todo;
+      // December 2026, which starts on a Tuesday.
+      OrderedList<Day> days;
+      for (int d = 1; d <= 31; ++d) {
+        days.append({(d < 10 ? "0" : "") + std::to_string(d), kWeekdayNames[d % 7]});
+      }
+      ListAdapter<Day> daysView(
+          days, {[](const Day& d) { return d.day; }, [](const Day& d) { return d.name; }});
       Window window(def, name);
+      if (window.findControl("?QDIAS")) window.bindList("QDIAS", daysView);
       if (window.findControl("?LOC:BODEGA")) window.bind("LOC:BODEGA", bodega);
       if (window.findControl("?GLO:MODELO")) window.bind("GLO:MODELO", modelo);
       if (window.findControl("?LOC:TODO")) window.bind("LOC:TODO", todo);
@@ -81,9 +108,12 @@ class Procedure {
       for (;;) {
         Event event = window.waitEvent();
         if (event.kind == EventKind::kCloseWindow) break;
-        if (event.kind != EventKind::kAccepted) continue;
         std::lock_guard lock(mutex_);
-        accepted_.push_back(window.controlDef(event.control).effectiveName());
+        if (event.kind == EventKind::kNewSelection) {
+          accepted_.push_back("select " + std::to_string(event.row));
+        } else if (event.kind == EventKind::kAccepted) {
+          accepted_.push_back(window.controlDef(event.control).effectiveName());
+        }
       }
       window.close(2);
     });
@@ -183,6 +213,24 @@ TEST_F(DesktopHabits, EscPressesTheWayOutAndEnterTheDefaultButton) {
         << c.def.name;
     close(0);
   }
+}
+
+TEST_F(DesktopHabits, TheCalendarIsAMonthGridWhoseDaysAreTheListsRows) {
+  WindowWidget& window = open(calendarWindow(), "Test:Calendar");
+  Procedure& procedure = *procedures.back();
+  auto* grid = window.findChild<QTableWidget*>("?QDIAS");
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Lu");
+  EXPECT_EQ(grid->horizontalHeaderItem(6)->text(), "Do");
+  EXPECT_EQ(grid->item(0, 0), nullptr);  // Monday 30 November is not of the month
+  EXPECT_EQ(grid->item(0, 1)->text(), "1");
+  EXPECT_EQ(grid->item(4, 3)->text(), "31");  // a Thursday
+  EXPECT_EQ(layoutProblems(window), std::vector<std::string>{});
+  // A day clicked is its row selected; a day double-clicked picks it as "Aceptar" does.
+  QRect friday18 = grid->visualRect(grid->model()->index(2, 4));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, friday18.center());
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, friday18.center());
+  EXPECT_EQ(acceptedBy(procedure, 2), (std::vector<std::string>{"select 18", "?Ok"}));
 }
 
 TEST_F(DesktopHabits, TabFollowsTheDefinition) {

@@ -3,6 +3,7 @@
 // without windows, a picture of each, and nothing cut or overlapping in any of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,16 @@ std::string everyWindowScript() {
   return text.str();
 }
 
+// `transcript` with the suite path of `folder` (Z: is the root) written "CARPETA".
+std::string withoutFolder(std::string transcript, const std::string& folder) {
+  std::string suitePath = "Z:" + folder;
+  std::replace(suitePath.begin(), suitePath.end(), '/', '\\');
+  for (std::size_t at; (at = transcript.find(suitePath)) != std::string::npos;) {
+    transcript.replace(at, suitePath.size(), "CARPETA");
+  }
+  return transcript;
+}
+
 TEST(EveryWindow, OpensPicturedWholeWithTheSameTranscriptAsWithoutWindows) {
   // The same command for both runs: a second backend is asked for by the command line alone.
   unsetenv("TAVO_TEST_BACKEND");
@@ -36,7 +47,9 @@ TEST(EveryWindow, OpensPicturedWholeWithTheSameTranscriptAsWithoutWindows) {
   test::HostRun qt =
       test::runHost(qtFolder.path(), script, {"--backend", "qt", "--screenshots", pictures});
   ASSERT_EQ(qt.exitCode, 0) << qt.errors;
-  EXPECT_EQ(qt.transcript, headless.transcript);
+  // The runs differ only in their folders (the help index names its own).
+  EXPECT_EQ(withoutFolder(qt.transcript, qtFolder.path()),
+            withoutFolder(headless.transcript, headlessFolder.path()));
   // Layout problems are said on standard error, one line each.
   EXPECT_EQ(qt.errors.find("tavo-host:"), std::string::npos) << qt.errors;
 

@@ -1,6 +1,7 @@
-// The controls that show or take a text: prompts, entries and display-only texts.
+// The controls that show or take a text: prompts, entries, display-only texts and text views.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <algorithm>
 
 #include "platform/fixed_text.h"
@@ -107,7 +108,35 @@ class TextControl : public ControlWidget {
   }
 };
 
+// A text of several lines the user reads and may select, scrolling when it is long.
+class TextViewControl : public ControlWidget {
+ public:
+  TextViewControl(const ControlContext& context, int index, QWidget* parent)
+      : ControlWidget(context, index), view_(new QPlainTextEdit(parent)) {
+    view_->setReadOnly(true);
+    // Lines wrap at the view's width: a help text reads down, never across.
+    view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setMinimumSize(pixelsOfChars(40), view_->fontMetrics().height() * 8);
+    view_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    adopt(view_);
+  }
+
+ protected:
+  void showOwn(const ControlView& view, const ControlView& was, bool first) override {
+    if (first || view.value != was.value) view_->setPlainText(qs(rtrim(view.value)));
+  }
+
+ private:
+  QPlainTextEdit* view_;
+};
+
 }  // namespace
+
+std::unique_ptr<ControlWidget> makeTextView(const ControlContext& context, int index,
+                                            QWidget* parent) {
+  return std::make_unique<TextViewControl>(context, index, parent);
+}
 
 std::unique_ptr<ControlWidget> makePrompt(const ControlContext& context, int index,
                                           QWidget* parent) {

@@ -80,7 +80,8 @@ std::vector<LayoutLine> planLayout(const std::vector<FlatControl>& flat, int con
       ++at;
       continue;
     }
-    bool stretches = here.kind == ControlKind::kList || here.kind == ControlKind::kTree;
+    bool stretches = (here.kind == ControlKind::kList && !here.month) ||
+                     here.kind == ControlKind::kTree || here.textView;
     lines.push_back({LineKind::kWhole, -1, {index}, stretches});
     ++at;
   }

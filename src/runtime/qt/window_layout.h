@@ -6,7 +6,8 @@
 // - a field without a prompt starts a line, and the fields and check boxes right after it join
 //   that line (a search box, its index and its "exact" box);
 // - texts, check boxes, groups, sheets, progress bars, lists and trees each take a line of their
-//   own, and lists and trees take the height left over;
+//   own, and lists, trees and text views take the height left over (a month's grid keeps its
+//   size);
 // - a button that spans the window keeps its place; every other button of the container goes
 //   into one row at the container's end, in the definition's order.
 #pragma once

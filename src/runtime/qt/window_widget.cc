@@ -29,6 +29,9 @@ WindowWidget::WindowWidget(std::shared_ptr<WindowCore> core,
     layOut(container, index);
   };
   context_.enterPressesButton = [this] { return defaultButton() >= 0; };
+  context_.pressDefault = [this] {
+    if (int pressed = defaultButton(); pressed >= 0) core_->userAccept(pressed);
+  };
   refreshTimer_.setSingleShot(true);
   connect(&refreshTimer_, &QTimer::timeout, this, [this] { refresh(); });
   build();
