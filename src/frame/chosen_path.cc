@@ -17,7 +17,7 @@ bool takeChosenPath(rt::TextVariable& field, const std::optional<std::string>& c
                  " caracteres, también en su forma corta: no se toma";
   message.icon = rt::Icon::kExclamation;
   message.procedure = procedure;
-  rt::Runtime::message(std::move(message));
+  rt::Runtime::message(message);
   return false;
 }
 
