@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <iostream>
+#include <optional>
 
 #include "host/qt_session.h"
 #include "host/script_host.h"
@@ -28,9 +29,10 @@ namespace tavo::host {
 
 namespace {
 
-const char kNoDisplay[] =
-    "tavo-host: no hay pantalla donde abrir las ventanas (DISPLAY, WAYLAND_DISPLAY); sin ella un "
-    "asistente corre con un guion: printf 'start TAVO:GENCNS\\nclose\\n' | tavo-host --script -";
+const char kNoDisplayReason[] =
+    "no hay pantalla donde abrir las ventanas (DISPLAY, WAYLAND_DISPLAY); sin ella un asistente "
+    "corre con un guion: printf 'start TAVO:GENCNS\\nclose\\n' | tavo-host --script -";
+const std::string kNoDisplay = std::string("tavo-host: ") + kNoDisplayReason;
 
 const char kTree[] = "Pelux:TreeApp";
 constexpr int kShowTree = 99999;
@@ -206,6 +208,11 @@ class DesktopWindow : public QMainWindow {
 };
 
 }  // namespace
+
+std::optional<std::string> desktopUnavailable() {
+  if (!rt::qt::displayNamed()) return kNoDisplayReason;
+  return std::nullopt;
+}
 
 int runDesktop(LoadedModule& module, suite::ErrorClass& errors, suite::INIClass& ini,
                const std::string& screenshots) {

@@ -2,6 +2,7 @@
 // it, and what the tree tells the host. Only in builds with the Qt backend.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/module_loader.h"
@@ -9,6 +10,9 @@
 #include "suite/ini_class.h"
 
 namespace tavo::host {
+
+// Why the desktop cannot open its windows here (no display is named); nothing when it can.
+std::optional<std::string> desktopUnavailable();
 
 // Runs the desktop on the calling thread, which must be thread 1: calls TAVO:INIT, opens the main
 // window, starts PELUX:TREEAPP, and on exit waits for the open windows and calls TAVO:KILL.

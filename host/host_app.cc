@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include "host/batch_end.h"
 #include "host/host_settings.h"
@@ -12,6 +13,7 @@
 #include "host/sample_files.h"
 #include "host/sample_suite.h"
 #include "host/script_host.h"
+#include "platform/fixed_text.h"
 #include "platform/launcher.h"
 #include "platform/suite_path.h"
 #include "platform/threads.h"
@@ -67,16 +69,8 @@ void setDefault(rt::Variable& variable, const std::string& value) {
 }
 
 // Runs the script: TAVO:INIT before its first command, TAVO:KILL after its last.
-int runScript(const HostOptions& options, const HostSettings& settings, LoadedModule& module,
-              suite::ErrorClass& errors, suite::INIClass& ini) {
-  std::ifstream file;
-  std::istream* script = &std::cin;
-  if (options.script != "-") {
-    file.open(options.script);
-    if (!file) return failWith("no se puede leer el guion " + options.script);
-    script = &file;
-  }
-
+int runScript(const HostOptions& options, const HostSettings& settings, std::istream& script,
+              LoadedModule& module, suite::ErrorClass& errors, suite::INIClass& ini) {
   rt::Transcript::enable(stdout);
   HostScript host(module, errors, ini);
   auto run = [&](const std::function<void()>& afterCommand) {
@@ -85,19 +79,123 @@ int runScript(const HostOptions& options, const HostSettings& settings, LoadedMo
     if (auto init = reinterpret_cast<tavo_init_fn>(module.resolve("TAVO:INIT"))) {
       init(&errors, &ini);
     }
-    int code = runner.run(*script, options.script == "-" ? "guion" : options.script);
+    int code = runner.run(script, options.script == "-" ? "guion" : options.script);
     if (auto kill = reinterpret_cast<tavo_kill_fn>(module.resolve("TAVO:KILL"))) kill();
     return code;
   };
-  if (options.backend == "qt") {
 #ifdef TAVO_WITH_DESKTOP
-    return runScriptWithQt(options.screenshots, run);
-#else
-    return failWith("esta compilación no tiene ventanas: --backend qt no está disponible");
+  if (options.backend == "qt") return runScriptWithQt(options.screenshots, run);
 #endif
-  }
   return run({});
 }
+
+// What the run needs besides the settings, found before anything is written: the script's file,
+// the windows of this build, a display for the desktop. Empty when all is there.
+std::optional<std::string> missingForTheRun(const HostOptions& options, std::ifstream& scriptFile) {
+  if (options.script.empty()) {
+#ifdef TAVO_WITH_DESKTOP
+    return desktopUnavailable();
+#else
+    return "esta compilación no tiene ventanas; use --script GUION para correr un asistente sin "
+           "pantalla";
+#endif
+  }
+#ifndef TAVO_WITH_DESKTOP
+  if (options.backend == "qt") {
+    return "esta compilación no tiene ventanas: --backend qt no está disponible";
+  }
+#endif
+  if (options.script != "-") {
+    scriptFile.open(options.script);
+    if (!scriptFile) return "no se puede leer el guion " + options.script;
+  }
+  return std::nullopt;
+}
+
+void useDrives(const HostSettings& settings) {
+  DriveTable drives;
+  for (const auto& [letter, folder] : settings.drives) drives.map(letter, folder);
+  setDriveTable(drives);
+}
+
+// The sample suite the host seeds a new database with, on the working folder.
+SampleSuite sampleSuite() {
+  SampleSuite sample;
+  // The short form, as the suite's defaults are: no blank or foreign letter reaches a batch line.
+  std::string here = currentShortFolder();
+  sample.companyFolder = here + "\\EMP01\\";
+  sample.otherCompanyFolder = here + "\\EMP02\\";
+  return sample;
+}
+
+// The suite's values and the module's: those the settings give, then the sample suite's for the
+// rest. Run once the module is loaded, so that its own values can be given too.
+std::optional<std::string> setSharedValues(const HostSettings& settings,
+                                           const SampleSuite& sample) {
+  for (const auto& given : settings.values) {
+    rt::Variable* variable = suite::ValueRegistry::find(given.name);
+    if (!variable) {
+      return settings.file + ", línea " + std::to_string(given.line) +
+             ": valor compartido desconocido " + given.name;
+    }
+    variable->take(given.value);
+  }
+  std::string here = currentShortFolder();
+  auto& v = suite::values();
+  setDefault(v.gloCompania, sample.company);
+  setDefault(v.gloCiausr, v.gloCompania.get());
+  setDefault(v.gloAplicacion, sample.application);
+  setDefault(v.zulAplicacion, v.gloAplicacion.get());
+  setDefault(v.zulUsuario, sample.user);
+  setDefault(v.zulGrupo, sample.group);
+  setDefault(v.gloPath, sample.companyFolder);
+  setDefault(v.gloPathdll, here + "\\DLL\\");
+  setDefault(v.gloPathayuda, here + "\\AYUDA\\");
+  setDefault(v.zulCnfopcion, "1.0");
+  bool rightsGiven = false;
+  for (const auto& given : settings.values) {
+    if (upper(given.name).rfind("ZUL:A_", 0) == 0) rightsGiven = true;
+  }
+  if (!rightsGiven) {
+    v.zulAAdi.set(1);
+    v.zulAMod.set(1);
+    v.zulABor.set(1);
+  }
+  return std::nullopt;
+}
+
+// Opens the suite database, creating it with the sample suite (and, when asked, its working
+// files) when it is missing.
+std::optional<std::string> openDatabase(const HostSettings& settings, const std::string& workFolder,
+                                        const SampleSuite& sample) {
+  auto opened = store::Database::open(absolute(settings.database, workFolder),
+                                      [&](store::Connection& c) { seedSampleSuite(c, sample); });
+  if (opened == store::Database::OpenResult::kCannotOpen ||
+      opened == store::Database::OpenResult::kForeignSchema) {
+    return store::Database::lastOpenError();
+  }
+  if (opened == store::Database::OpenResult::kCreated && settings.sampleFiles) {
+    writeSampleFiles(workFolder);
+  }
+  return std::nullopt;
+}
+
+// The host's error handler, INI manager and launcher, for the run.
+struct HostObjects {
+  HostObjects(const HostSettings& settings, const std::string& workFolder,
+              const std::string& programFolder)
+      : batch(programFolder) {
+    errors.init(&suite::threadErrorStatus());
+    if (!settings.log.empty()) errors.setLogFile(absolute(settings.log, workFolder));
+    ini.init("tavo-host.ini");
+    setLauncher(settings.launcher == "record" ? static_cast<Launcher*>(&recording) : &batch);
+  }
+
+  suite::ErrorClass errors{"host"};
+  suite::INIClass ini{"host"};
+  RecordingLauncher recording;
+  TranscribedBatchLauncher batch;
+};
 
 }  // namespace
 
@@ -146,100 +244,45 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
   return true;
 }
 
+// Everything that can stop the run is checked before the database and the sample files are
+// made, so that a failed start leaves nothing behind.
 int runHost(const HostOptions& options, const std::string& programFolder) {
   becomeMainThread();
   std::string workFolder = std::filesystem::current_path().string();
-
   SettingsResult read = readHostSettings(absolute("tavo-host.ini", workFolder));
   if (!read.settings) return failWith(read.error);
   const HostSettings& settings = *read.settings;
-
-  DriveTable drives;
-  for (const auto& [letter, folder] : settings.drives) drives.map(letter, folder);
-  setDriveTable(drives);
-
-  // The suite's values: the sample suite's unless the settings give them.
-  SampleSuite sample;
-  // The short form, as the suite's defaults are: no blank or foreign letter reaches a batch line.
-  std::string here = currentShortFolder();
-  sample.companyFolder = here + "\\EMP01\\";
-  sample.otherCompanyFolder = here + "\\EMP02\\";
-  auto& v = suite::values();
-  for (const auto& [name, value] : settings.values) {
-    rt::Variable* variable = suite::ValueRegistry::find(name);
-    if (!variable) return failWith("tavo-host.ini: valor compartido desconocido " + name);
-    variable->take(value);
-  }
-  setDefault(v.gloCompania, sample.company);
-  setDefault(v.gloCiausr, v.gloCompania.get());
-  setDefault(v.gloAplicacion, sample.application);
-  setDefault(v.zulAplicacion, v.gloAplicacion.get());
-  setDefault(v.zulUsuario, sample.user);
-  setDefault(v.zulGrupo, sample.group);
-  setDefault(v.gloPath, sample.companyFolder);
-  setDefault(v.gloPathdll, here + "\\DLL\\");
-  setDefault(v.gloPathayuda, here + "\\AYUDA\\");
-  setDefault(v.zulCnfopcion, "1.0");
-  bool rightsGiven = false;
-  for (const auto& [name, value] : settings.values) {
-    std::string n = name;
-    for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (n.rfind("ZUL:A_", 0) == 0) rightsGiven = true;
-  }
-  if (!rightsGiven) {
-    v.zulAAdi.set(1);
-    v.zulAMod.set(1);
-    v.zulABor.set(1);
-  }
-
-  std::string databasePath = absolute(settings.database, workFolder);
-  auto opened = store::Database::open(databasePath,
-                                      [&](store::Connection& c) { seedSampleSuite(c, sample); });
-  if (opened == store::Database::OpenResult::kCannotOpen ||
-      opened == store::Database::OpenResult::kForeignSchema) {
-    return failWith(store::Database::lastOpenError());
-  }
-  if (opened == store::Database::OpenResult::kCreated && settings.sampleFiles) {
-    writeSampleFiles(workFolder);
-  }
-
-  suite::ErrorClass errors("host");
-  errors.init(&suite::threadErrorStatus());
-  if (!settings.log.empty()) errors.setLogFile(absolute(settings.log, workFolder));
-  suite::INIClass ini("host");
-  ini.init("tavo-host.ini");
-
-  RecordingLauncher recording;
-  TranscribedBatchLauncher batch(programFolder);
-  setLauncher(settings.launcher == "record" ? static_cast<Launcher*>(&recording) : &batch);
+  std::ifstream scriptFile;
+  if (auto missing = missingForTheRun(options, scriptFile)) return failWith(*missing);
+  useDrives(settings);
 
   LoadedModule module;
   std::string loadError;
   if (!module.load(modulePath(settings.module, programFolder), loadError)) {
     return failWith(loadError);
   }
+  SampleSuite sample = sampleSuite();
+  if (auto wrong = setSharedValues(settings, sample)) return failWith(*wrong);
+  if (auto wrong = openDatabase(settings, workFolder, sample)) return failWith(*wrong);
 
-  int code;
+  HostObjects host(settings, workFolder, programFolder);
+  int code = 1;
   if (options.script.empty()) {
 #ifdef TAVO_WITH_DESKTOP
-    batch.whenEnded(noticeBatchEnd);  // only the desktop: a script's transcript stays in order
-    errors.showToUser(true);
-    code = runDesktop(module, errors, ini, options.screenshots);
-#else
-    std::cerr << "tavo-host: esta compilación no tiene ventanas; use --script GUION para correr "
-                 "un asistente sin pantalla"
-              << std::endl;
-    return 1;
+    host.batch.whenEnded(noticeBatchEnd);  // only the desktop: a script's transcript stays in order
+    host.errors.showToUser(true);
+    code = runDesktop(module, host.errors, host.ini, options.screenshots);
 #endif
   } else {
-    code = runScript(options, settings, module, errors, ini);
+    std::istream& script = options.script == "-" ? std::cin : scriptFile;
+    code = runScript(options, settings, script, module, host.errors, host.ini);
   }
   waitForStartedThreads();
   rt::Transcript::flush();
   module.unload();
   store::Database::close();
   // An unattended run must not pass for a good one when a data file refused what it was given.
-  if (code == 0 && errors.reported() > 0) code = kExitDataFileErrors;
+  if (code == 0 && host.errors.reported() > 0) code = kExitDataFileErrors;
   return code;
 }
 

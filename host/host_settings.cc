@@ -21,8 +21,10 @@ std::string trim(std::string_view text) {
 
 SettingsResult parseHostSettings(const std::string& text, const std::string& fileName) {
   HostSettings settings;
+  settings.file = fileName;
   SettingsResult result;
-  std::istringstream in(text);
+  // An editor may have put a UTF-8 byte-order mark before the first line.
+  std::istringstream in(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text);
   std::string section;
   int number = 0;
   auto fail = [&](const std::string& what) {
@@ -86,7 +88,7 @@ SettingsResult parseHostSettings(const std::string& text, const std::string& fil
       }
       settings.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))] = value;
     } else {
-      settings.values.emplace_back(key, value);
+      settings.values.push_back({key, value, number});
     }
   }
   result.settings = std::move(settings);

@@ -24,15 +24,23 @@
 
 namespace tavo::host {
 
+// A value of [Values], with the line that gives it.
+struct GivenValue {
+  std::string name;
+  std::string value;
+  int line = 0;
+};
+
 struct HostSettings {
+  std::string file;  // the settings file, for messages
   std::string database = "suite.db";
   std::string module = "libtavo.so";
   std::string log = "tavo-host.log";
   std::string launcher = "batch";
   int patienceSeconds = 900;
   bool sampleFiles = true;
-  std::map<char, std::string> drives;                       // upper-case letter -> folder
-  std::vector<std::pair<std::string, std::string>> values;  // in file order
+  std::map<char, std::string> drives;  // upper-case letter -> folder
+  std::vector<GivenValue> values;      // in file order
 };
 
 struct SettingsResult {

@@ -1,8 +1,11 @@
 // The host, the runtime and the suite stand-ins end to end: a browse of the sample suite, and the
 // host's answers to bad settings, databases and scripts.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "tests/support/outside_sql.h"
 #include "tests/support/suite_folder.h"
@@ -43,7 +46,9 @@ TEST(Foundation, BadInputGivesOneClearMessageAndExitsNonZero) {
       {"a line that is no key", "[Suite]\nsin igual\n", nullptr, "", "línea 2"},
       {"a bad drive", "[Drives]\nCC=/x\n", nullptr, "", "no es una letra de unidad"},
       {"a relative drive folder", "[Drives]\nC=x\n", nullptr, "", "carpeta absoluta"},
-      {"an unknown value", "[Values]\nGLO:NADA=1\n", nullptr, "", "GLO:NADA"},
+      {"an unknown value", "[Values]\nGLO:NADA=1\n", nullptr, "",
+       "línea 2: valor compartido desconocido GLO:NADA"},
+      {"a missing module", "[Suite]\nModule=nada.so\n", nullptr, "", "nada.so"},
       {"a database that is not one", nullptr, "esto no es sqlite, es texto plano de prueba", "",
        "suite.db"},
       {"an unknown command", nullptr, nullptr, "start TUSBE:BRWARH\nbrincar\n",
@@ -74,6 +79,44 @@ TEST(Foundation, BadInputGivesOneClearMessageAndExitsNonZero) {
       EXPECT_EQ(suite.read("suite.db"), c.database) << c.what;
     }
   }
+}
+
+TEST(Foundation, ADesktopWithoutADisplayStopsBeforeItMakesAnything) {
+  SuiteFolder suite;
+  std::string command = "cd '" + suite.path() +
+                        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                        binFolder() + "/tavo-host' >salida.txt 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(suite.read("salida.txt").find("no hay pantalla"), std::string::npos)
+      << suite.read("salida.txt");
+  EXPECT_FALSE(suite.exists("suite.db"));
+}
+
+TEST(Foundation, AReadOnlyDatabaseIsRefusedAndNeverWritten) {
+  SuiteFolder suite;
+  ASSERT_EQ(suite.run("").exitCode, 0);
+  std::filesystem::permissions(suite.at("suite.db"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read);
+  std::string before = suite.read("suite.db");
+  HostRun run = suite.run("start TAVO:GENCNS\naccept ?Button2\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "tavo-host: la base de datos '" + suite.at("suite.db") +
+                            "' es de solo lectura: la suite no podría guardar nada en ella\n");
+  EXPECT_EQ(suite.read("suite.db"), before);
+  EXPECT_FALSE(suite.exists("suite.db-wal"));
+  EXPECT_FALSE(suite.exists("suite.db-shm"));
+}
+
+TEST(Foundation, SettingsWithAByteOrderMarkMayGiveTheModulesOwnValue) {
+  SuiteFolder suite;
+  suite.write("tavo-host.ini",
+              "\xEF\xBB\xBF[Suite]\r\nLauncher=record\r\nSampleFiles=0\r\n[Values]\r\n"
+              "GLO:PTHTAO=C:\\ENTRADA\\\r\n");
+  HostRun run = suite.run("value GLO:PTHTAO\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.has("value GLO:PTHTAO \"C:\\ENTRADA\\\"")) << run.transcript;
 }
 
 TEST(Foundation, ADatabaseOfAnotherSchemaIsRefusedAndLeftAlone) {

@@ -73,6 +73,49 @@ Verdict refused(Database::OpenResult result, std::string error) {
   return {result, std::move(error)};
 }
 
+bool ownerMayWrite(const std::filesystem::file_status& status) {
+  return (status.permissions() & std::filesystem::perms::owner_write) !=
+         std::filesystem::perms::none;
+}
+
+// Why the suite may not keep its database at `path`, in Spanish; empty when it may. The suite
+// writes the file, and beside it the write-ahead log and its index ("-wal", "-shm"): a file or
+// folder without its owner's write bit counts as read-only whoever runs the suite, root too, and
+// a database the suite could only read is refused rather than opened to store nothing.
+std::string refusalOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path file(path);
+  fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  fs::file_status folderStatus = fs::status(folder, ec);
+  if (!fs::exists(folderStatus)) {
+    return "la carpeta " + quotedPath(folder.string()) + " de la base de datos no existe";
+  }
+  if (!fs::is_directory(folderStatus)) {
+    return "la carpeta " + quotedPath(folder.string()) + " de la base de datos no es una carpeta";
+  }
+  if (!ownerMayWrite(folderStatus)) {
+    return "la carpeta " + quotedPath(folder.string()) +
+           " de la base de datos es de solo lectura: la suite escribe allí la base de datos y su "
+           "registro de cambios";
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::string name = path + suffix;
+    fs::file_status status = fs::symlink_status(name, ec);
+    if (!fs::exists(status)) continue;
+    if (fs::is_symlink(status)) status = fs::status(name, ec);
+    if (fs::is_directory(status)) return "la base de datos " + quotedPath(name) + " es una carpeta";
+    if (!fs::is_regular_file(status)) {
+      return "la base de datos " + quotedPath(name) + " no es un archivo";
+    }
+    if (!ownerMayWrite(status)) {
+      return "la base de datos " + quotedPath(name) +
+             " es de solo lectura: la suite no podría guardar nada en ella";
+    }
+  }
+  return {};
+}
+
 // Checks that the existing file is a suite database of this schema version, without changing
 // anything in a file it refuses; then makes sure the database is in WAL mode.
 Verdict verify(const std::string& path) {
@@ -82,7 +125,14 @@ Verdict verify(const std::string& path) {
     std::string error = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close_v2(handle);
     return refused(Database::OpenResult::kCannotOpen,
-                   "no se pudo abrir la base de datos " + quotedPath(path) + ": " + error);
+                   "la base de datos " + quotedPath(path) + " no se puede abrir (" + error + ")");
+  }
+  // SQLite opens a file it may not write for reading only, before it has written anything.
+  if (sqlite3_db_readonly(handle, "main") == 1) {
+    sqlite3_close_v2(handle);
+    return refused(Database::OpenResult::kCannotOpen,
+                   "la base de datos " + quotedPath(path) +
+                       " no se puede escribir (permisos): la suite no podría guardar nada en ella");
   }
   SqliteConnection probe(handle);
 
@@ -101,7 +151,7 @@ Verdict verify(const std::string& path) {
     }
     return refused(
         Database::OpenResult::kCannotOpen,
-        "no se pudo leer la base de datos " + quotedPath(path) + ": " + probe.lastError());
+        "la base de datos " + quotedPath(path) + " no se puede leer (" + probe.lastError() + ")");
   }
   if (sqlite3_column_int64(marker.get(), 0) == 0) {
     return refused(Database::OpenResult::kForeignSchema,
@@ -265,6 +315,11 @@ Database::OpenResult Database::open(const std::string& nativePath,
   OpenResult result = OpenResult::kOpened;
   std::string error;
   std::error_code ec;
+  if (std::string refusal = refusalOf(nativePath); !refusal.empty()) {
+    std::lock_guard lock(st.mutex);
+    st.lastOpenError = refusal;
+    return OpenResult::kCannotOpen;
+  }
   if (!std::filesystem::exists(nativePath, ec) && !ec) {
     switch (create(nativePath, seed, error)) {
       case Creation::kCreated:

@@ -164,13 +164,45 @@ TEST_F(DatabaseTest, AFileThatIsNotASuiteDatabaseOfThisVersionIsRefusedUntouched
   }
 }
 
-TEST_F(DatabaseTest, AFileThatCannotBeCreatedIsReported) {
-  std::string path = folder_.at("no-such-folder/suite.db");
-  EXPECT_EQ(Database::open(path), Database::OpenResult::kCannotOpen);
-  EXPECT_EQ(
-      Database::lastOpenError().rfind("no se pudo crear la base de datos '" + path + "': ", 0), 0u)
-      << Database::lastOpenError();
-  EXPECT_TRUE(filesIn(folder_.path()).empty());
+TEST_F(DatabaseTest, APlaceItMayNotWriteIsRefusedUntouchedWithoutJournals) {
+  namespace fs = std::filesystem;
+  // A suite database to make read-only, and another file of the folder to make it a folder.
+  std::string good = folder_.at("made/suite.db");
+  folder_.makeFolder("made");
+  ASSERT_EQ(Database::open(good), Database::OpenResult::kCreated);
+  Database::close();
+  const std::string before = folder_.read("made/suite.db");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read;
+  const fs::perms folderReadOnly = readOnly | fs::perms::owner_exec | fs::perms::group_exec;
+  struct Case {
+    std::string path;
+    std::function<void()> make, undo;
+    std::string message;  // '%' stands for the path, '@' for its folder
+  } cases[] = {
+      {folder_.at("no-such-folder/suite.db"), [] {}, [] {},
+       "la carpeta '@' de la base de datos no existe"},
+      {folder_.at("made"), [] {}, [] {}, "la base de datos '%' es una carpeta"},
+      {good, [&] { fs::permissions(good, readOnly); },
+       [&] { fs::permissions(good, fs::perms::owner_write, fs::perm_options::add); },
+       "la base de datos '%' es de solo lectura: la suite no podría guardar nada en ella"},
+      {good, [&] { fs::permissions(folder_.at("made"), folderReadOnly); },
+       [&] { fs::permissions(folder_.at("made"), fs::perms::owner_write, fs::perm_options::add); },
+       "la carpeta '@' de la base de datos es de solo lectura: la suite escribe allí la base de "
+       "datos y su registro de cambios"},
+  };
+  for (auto& c : cases) {
+    c.make();
+    EXPECT_EQ(Database::open(c.path), Database::OpenResult::kCannotOpen) << c.path;
+    std::string message = c.message;
+    if (auto at = message.find('%'); at != std::string::npos) message.replace(at, 1, c.path);
+    if (auto at = message.find('@'); at != std::string::npos) {
+      message.replace(at, 1, fs::path(c.path).parent_path().string());
+    }
+    EXPECT_EQ(Database::lastOpenError(), message);
+    c.undo();
+    EXPECT_EQ(filesIn(folder_.at("made")), std::set<std::string>{"suite.db"}) << c.path;
+    EXPECT_EQ(folder_.read("made/suite.db"), before);
+  }
 }
 
 // A thread that lives through a close and a new open works on the new database afterwards.
