@@ -1,6 +1,5 @@
 #include "platform/short_names.h"
 
-#include <algorithm>
 #include <set>
 
 #include "platform/fixed_text.h"
@@ -97,9 +96,7 @@ bool isShortName(std::string_view name) {
          allShortNameChars(extension);
 }
 
-std::map<std::string, std::string> shortNamesOf(const std::vector<std::string>& entries) {
-  std::vector<std::string> names = entries;
-  std::sort(names.begin(), names.end());
+std::map<std::string, std::string> shortNamesOf(const std::vector<std::string>& names) {
   std::map<std::string, std::string> shortNames;
   std::set<std::string> taken;
   std::vector<const std::string*> needAlias;

@@ -8,9 +8,11 @@
 // valid characters of the name before its last dot (blanks, dots and every other character left
 // out; "_" when none is left), upper-cased and cut so that BASE~N has at most 8 characters; EXT
 // is the first 3 valid characters after the last dot. Within one folder, the names that need an
-// alias are numbered in the byte order of their names, each taking the lowest N whose alias no
-// entry of the folder holds already; a name whose upper case another, earlier in byte order,
-// already has as its own short name gets an alias too, so that no two entries share one.
+// alias are numbered in the order the folder's entries were made (shortNamesOf takes them in that
+// order), each taking the lowest N whose alias no entry of the folder holds already, so that a
+// file made later never renumbers the ones before it; a name whose upper case an entry made
+// before it already has as its own short name gets an alias too, so that no two entries share
+// one.
 #pragma once
 
 #include <map>
@@ -24,7 +26,7 @@ namespace tavo {
 bool isShortName(std::string_view name);
 
 // The short name of every entry of one folder (names as they are on disk, "." and ".." left out
-// by the caller), keyed by the entry's name.
+// by the caller), keyed by the entry's name; `entries` in the order they were made.
 std::map<std::string, std::string> shortNamesOf(const std::vector<std::string>& entries);
 
 }  // namespace tavo

@@ -21,20 +21,20 @@ TEST(ShortNames, AValidShortNameIsItsOwnInUpperCase) {
   for (const auto& c : cases) EXPECT_EQ(isShortName(c.name), c.valid) << c.name;
 }
 
-TEST(ShortNames, OtherNamesGetAliasesNumberedInByteOrder) {
+TEST(ShortNames, OtherNamesGetAliasesNumberedInTheOrderTheyWereMade) {
   auto names = shortNamesOf({"mi suite", "Mis Datos", "MISUIT~1", "datos", "Datos de Ana.txt",
                              "O_files.cla", "łódź", "Ł", ".hidden.conf", "año 2026",
                              "Programas de contabilidad.zip", "DATOS"});
   std::map<std::string, std::string> expected = {
-      {"DATOS", "DATOS"},
+      {"DATOS", "DATOS~1"},  // "datos" was made before it
       {"Datos de Ana.txt", "DATOSD~1.TXT"},
       {"MISUIT~1", "MISUIT~1"},  // its own name, so the aliases go round it
       {"Mis Datos", "MISDAT~1"},
       {"O_files.cla", "O_FILES.CLA"},
       {"Programas de contabilidad.zip", "PROGRA~1.ZIP"},
       {"año 2026", "AÑO202~1"},
-      {"datos", "DATOS~1"},  // "DATOS" came first in byte order
-      {"mi suite", "MISUIT~2"},
+      {"datos", "DATOS"},
+      {"mi suite", "MISUIT~2"},  // however early: an own name is never taken
       {"łódź", "ÓD~1"},
       {"Ł", "_~1"},
       {".hidden.conf", "HIDDEN~1.CON"},

@@ -1,11 +1,14 @@
 #include "platform/suite_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -110,16 +113,36 @@ std::optional<Covering> coveringDrive(const DriveTable& table, std::string_view 
   return best;
 }
 
-// The entries of a native folder, "." and ".." left out; empty when it cannot be read.
+// The entries of a native folder, "." and ".." left out, in the order they were made: by their
+// birth time, then by name in byte order (alone where the file system keeps no birth time). Empty
+// when the folder cannot be read.
 std::vector<std::string> entriesOf(const std::string& folder) {
-  std::vector<std::string> names;
+  struct Entry {
+    std::pair<long long, long long> born{0, 0};
+    std::string name;
+  };
+  std::vector<Entry> entries;
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
+  if (dir == nullptr) return {};
   while (dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    Entry e;
+    e.name = std::string(name);
+    struct statx info {};
+    if (::statx(::dirfd(dir), e.name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) == 0 &&
+        (info.stx_mask & STATX_BTIME) != 0) {
+      e.born = {info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
+    }
+    entries.push_back(std::move(e));
   }
   ::closedir(dir);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.born, a.name) < std::tie(b.born, b.name);
+  });
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (auto& e : entries) names.push_back(std::move(e.name));
   return names;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/suite_path.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -177,6 +180,21 @@ TEST_F(SuitePathTest, ShortFormsHoldNoBlankAndResolveBackInAnyCase) {
   std::filesystem::current_path(root_ + "/mi suite/łódź");
   EXPECT_EQ(currentShortFolder(), "C:\\MISUIT~1\\ÓD~1");
   EXPECT_EQ(currentFolder(), "C:\\mi suite\\łódź");
+}
+
+TEST_F(SuitePathTest, AFolderMadeLaterNeverRenumbersTheOnesBefore) {
+  temp_.makeFolder("mi suite b");
+  struct statx info {};
+  if (::statx(AT_FDCWD, temp_.at("mi suite b").c_str(), 0, STATX_BTIME, &info) != 0 ||
+      (info.stx_mask & STATX_BTIME) == 0) {
+    GTEST_SKIP() << "the file system keeps no birth time";
+  }
+  EXPECT_EQ(toShortPath("C:\\mi suite b"), "C:\\MISUIT~1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  temp_.makeFolder("mi suite a");  // first in byte order, made last
+  EXPECT_EQ(toShortPath("C:\\mi suite b"), "C:\\MISUIT~1");
+  EXPECT_EQ(toShortPath("C:\\mi suite a"), "C:\\MISUIT~2");
+  EXPECT_EQ(toNativePath("C:\\MISUIT~2"), root_ + "/mi suite a");
 }
 
 TEST(DriveTableTest, IsSharedSafelyBetweenThreads) {
