@@ -17,10 +17,11 @@ namespace {
 using sqlite::SqliteConnection;
 
 // A scratch file only this object ever opens: no journal, no sync, the lock taken once for the
-// whole filling. The cache holds the key index's working pages; rows are only appended.
+// whole filling, large pages (fewer of them to write and to move). The cache holds the key
+// index's working pages; rows are only appended.
 constexpr const char* kScratchSettings[] = {
-    "PRAGMA locking_mode = EXCLUSIVE",
-    "PRAGMA cache_size = -16384",
+    "PRAGMA page_size = 65536",        "PRAGMA journal_mode = OFF",  "PRAGMA synchronous = OFF",
+    "PRAGMA locking_mode = EXCLUSIVE", "PRAGMA cache_size = -16384",
 };
 
 std::string scratchPath(const TableDef& table) {

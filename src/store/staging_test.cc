@@ -62,6 +62,8 @@ TEST_F(StagingTest, RecordsMoveInAllOrNoneAndTheScratchFileGoes) {
       EXPECT_EQ(staging.insert(row("03", "Tres")), Status::kOk);
       EXPECT_EQ(staging.insert(row("02", "Dos")), Status::kOk);
       EXPECT_EQ(staging.insert(row("02", "Otra")), Status::kDuplicateKey);
+      // The scratch file is written without a journal.
+      EXPECT_FALSE(std::filesystem::exists(staging.path() + "-journal"));
       ASSERT_EQ(staging.finish(), Status::kOk);
       EXPECT_EQ(staging.count(), 2);
       ASSERT_EQ(moveIn(how, c, staging, false), Status::kOk) << c.lastError();
