@@ -213,6 +213,23 @@ TEST_F(DataFileTools, AValueHoldingACommandCharacterKeepsItsEntryOutOfTheBatchFi
   EXPECT_EQ(batch("filcfil.bat"), "");
 }
 
+TEST_F(DataFileTools, ALetterTheCodePageLacksNeverWidensADeletion) {
+  suite.writeOnC("C:\\DAT\\ART.dat", "x");
+  suite.write("c/DAT/CUEŁ.dat", "x");  // in UTF-8 on disk: the code page has no Ł
+  registry({{"03", "SUITE", "ART", "C:\\DAT\\ART"}, {"03", "SUITE", "CUE", "C:\\DAT\\CUEŁ"}});
+  HostRun r =
+      run("start TAVO:CONVOTROS\ntype ?GLO:CLASE_M \"Borrar LLaves\"\nanswer OK\n"
+          "accept Todos\nclose\n");
+  // "CUE?.k*" would have deleted the keys of every CUE_ file: the entry is left out instead.
+  EXPECT_EQ(batch("fildel.bat"), lines({"if exist C:\\DAT\\ART.dat Del C:\\DAT\\ART.k*"}));
+  EXPECT_TRUE(
+      r.has("message \"No se procesará CUE: su ubicación C:\\DAT\\CUEŁ lleva la letra Ł, "
+            "que los archivos de órdenes no pueden escribir en una parte que aún no "
+            "existe, así que no tiene nombre corto\" caption \"\" icon exclamation "
+            "buttons OK -> OK"))
+      << r.transcript;
+}
+
 TEST(DataFileToolsBatch, FilesUnderAFolderWithABlankAreConvertedByItsShortName) {
   SuiteFolder suite({"GLO:COMPANIA=03", "GLO:PATHDLL=C:\\DLL\\"}, "batch");
   suite.write("ZUL.INI", "[MODELOS]\r\nOfiles=C:\\APP\\O_files.cla\r\n");
