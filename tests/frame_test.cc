@@ -65,6 +65,18 @@ TEST(Frame, AUserTheAccessTablesRefuseNeverSeesTheWindow) {
   EXPECT_TRUE(unknown.lines("open ").empty()) << unknown.transcript;
 }
 
+TEST(Frame, TheBrowsesOfTheSiblingLibrariesAskTheAccessTablesToo) {
+  SuiteFolder suite;
+  suite.withDatabase([](store::Connection& c) { grant(c, "ANA", "OPE", {"WIRA:CONFIG"}); });
+  for (const char* browse : {"TUSBE:BRWARH", "WIRA:CONFIG", "KOP:BRWTHY"}) {
+    bool granted = std::string(browse) == "WIRA:CONFIG";
+    HostRun run = suite.run(std::string("set ZUL:USUARIO ANA\nstart ") + browse + "\n" +
+                            (granted ? "close\n" : ""));
+    EXPECT_EQ(run.exitCode, 0) << browse << run.errors;
+    EXPECT_EQ(run.lines("open ").empty(), !granted) << browse << "\n" << run.transcript;
+  }
+}
+
 TEST(Frame, ControlSecurityHidesOrDisablesOnlyWhenTheProcedureSwitchIsOne) {
   SuiteFolder suite;
   suite.withDatabase([](store::Connection& c) {

@@ -23,19 +23,31 @@ namespace tavo::suite {
 
 namespace {
 
-// A window that shows rows and closes: the browses of the sibling libraries.
+// Whether the current user may run the window's procedure: the access tables decide for the
+// sibling libraries' windows as for every window of the suite.
+bool granted(const rt::Window& window) {
+  return O_VERIFI(window.procedure(), values().zulAplicacion.get(), values().zulUsuario.get());
+}
+
+// A window that shows rows and closes: the browses of the sibling libraries. With `checked`, a
+// user the access tables grant nothing never sees it.
 template <class Row>
 class BrowseWindow : public WindowManager {
  public:
   using Fill = std::function<void(rt::OrderedList<Row>&)>;
 
   BrowseWindow(rt::Window& window, const std::string& list,
-               std::vector<typename rt::ListAdapter<Row>::Column> columns, Fill fill)
-      : WindowManager(window), view_(rows_, std::move(columns)), fill_(std::move(fill)) {
+               std::vector<typename rt::ListAdapter<Row>::Column> columns, Fill fill,
+               bool checked = false)
+      : WindowManager(window),
+        view_(rows_, std::move(columns)),
+        fill_(std::move(fill)),
+        checked_(checked) {
     window.bindList(list, view_);
   }
 
   int init() override {
+    if (checked_ && !granted(window_)) return kLevelFatal;
     if (fill_) fill_(rows_);
     window_.open();
     setCancelControl(window_.control("?Close").index());
@@ -48,11 +60,13 @@ class BrowseWindow : public WindowManager {
  private:
   rt::ListAdapter<Row> view_;
   Fill fill_;
+  bool checked_;
 };
 
-// A window of a sibling library that shows its caption and one line of text, and closes.
+// A window of a sibling library that shows its caption and one line of text, and closes. With
+// `checked`, as a browse.
 void infoWindow(const char* definition, const char* procedure, const char* caption,
-                const std::string& line) {
+                const std::string& line, bool checked = false) {
   static std::mutex definitionsMutex;
   static std::map<std::string, rt::WindowDef> definitions;
   const rt::WindowDef* def;
@@ -73,13 +87,15 @@ void infoWindow(const char* definition, const char* procedure, const char* capti
   rt::TextVariable text(255, line);
   window.bind("LOC:TEXTO", text);
   struct Manager : WindowManager {
-    using WindowManager::WindowManager;
+    Manager(rt::Window& window, bool checked) : WindowManager(window), checked_(checked) {}
     int init() override {
+      if (checked_ && !granted(window_)) return kLevelFatal;
       window_.open();
       setCancelControl(window_.control("?Close").index());
       return kLevelBenign;
     }
-  } manager(window);
+    bool checked_;
+  } manager(window, checked);
   runWindow(manager);
 }
 
@@ -114,7 +130,8 @@ void TUSBE_BRWARH() {
           if (upper(r.compania) != company || upper(r.aplicacion) != application) break;
           rows.append(r);
         }
-      });
+      },
+      true);
   runWindow(manager);
 }
 
@@ -133,15 +150,17 @@ void WIRA_CONFIG() {
       {rt::list("QVRF", {{"Archivo", 6}, {"Descripcion", 40}, {"Declaracion", 60}}),
        rt::button("?Close", "&Cerrar")}};
   rt::Window window(def, "Wira:Config");
-  BrowseWindow<store::VrfRecord> manager(window, "QVRF",
-                                         {[](const store::VrfRecord& r) { return r.archivo; },
-                                          [](const store::VrfRecord& r) { return r.descripcion; },
-                                          [](const store::VrfRecord& r) { return r.declaracion; }},
-                                         [](rt::OrderedList<store::VrfRecord>& rows) {
-                                           store::File<store::VrfRecord> vrf;
-                                           vrf.set(store::VrfRecord{});
-                                           for (store::VrfRecord r; vrf.next(r);) rows.append(r);
-                                         });
+  BrowseWindow<store::VrfRecord> manager(
+      window, "QVRF",
+      {[](const store::VrfRecord& r) { return r.archivo; },
+       [](const store::VrfRecord& r) { return r.descripcion; },
+       [](const store::VrfRecord& r) { return r.declaracion; }},
+      [](rt::OrderedList<store::VrfRecord>& rows) {
+        store::File<store::VrfRecord> vrf;
+        vrf.set(store::VrfRecord{});
+        for (store::VrfRecord r; vrf.next(r);) rows.append(r);
+      },
+      true);
   runWindow(manager);
 }
 
@@ -151,7 +170,7 @@ void WIRA_BRWPLT() {
 
 void KOP_BRWTHY(std::string_view procedure) {
   infoWindow("kop$brwthy", "Kop:BrwTHY", "Registro de Ayuda",
-             "Ayuda registrada para " + std::string(procedure));
+             "Ayuda registrada para " + std::string(procedure), true);
 }
 
 namespace {
