@@ -207,7 +207,9 @@ class FileInstallation : public AssistantWindow {
       std::string name(rtrim(record.archivo));
       bool byFolderAndName = module::usesClarionDriver(upper(name));
       std::string listed = lower(name);
-      if (files_.find([&](const QbrEntry& e) { return e.archivo == listed; })) continue;
+      QbrEntry key;
+      key.archivo = listed;
+      if (files_.findSorted(key, byName)) continue;
       std::string whole = byFolderAndName ? clarion + listed : general;
       std::string location = pathFitting(whole, kLocationWidth).value_or(whole);
       if (std::string_view(rtrim(record.ubicacion)) != location) {

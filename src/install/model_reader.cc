@@ -1,6 +1,8 @@
 #include "install/model_reader.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include "frame/progress.h"
 #include "platform/fixed_text.h"
@@ -48,6 +50,9 @@ const std::string* applicationModelFolder(std::string_view word,
   return nullptr;
 }
 
+// The entries are gathered in reading order, each name once, and put into the list in name order
+// at the end: no line's work grows with the lines before it, so a long model reads in time
+// proportional to its length.
 template <class EntryOfLine>
 std::size_t readModel(TextFile& file, std::string_view modelPath, FileList& list,
                       const ModelProgress& progress, EntryOfLine entryOfLine) {
@@ -57,6 +62,8 @@ std::size_t readModel(TextFile& file, std::string_view modelPath, FileList& list
   bool opened = file.open(path, TextFile::Access::kReadWriteDenyWrite);
   progress(0);
   std::size_t linesRead = 0;
+  std::vector<QbrEntry> entries;
+  std::unordered_set<std::string> names;
   if (opened) {
     long long estimate = file.size() / kBytesPerLine;
     for (std::string read; file.readLine(read);) {
@@ -69,17 +76,16 @@ std::size_t readModel(TextFile& file, std::string_view modelPath, FileList& list
         ++linesRead;
         progress(frame::progressPercent(static_cast<long long>(linesRead), estimate));
         std::optional<QbrEntry> entry = entryOfLine(line);
-        if (entry) {
-          bool listed =
-              list.find([&](const QbrEntry& e) { return e.archivo == entry->archivo; }).has_value();
-          if (!listed) list.insertSorted(std::move(*entry), byName);
-        }
+        if (entry && names.insert(entry->archivo).second) entries.push_back(std::move(*entry));
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
       }
     }
     file.close();
   }
+  // Stable, so that the list is as adding each entry at its sorted place would have made it.
+  std::stable_sort(entries.begin(), entries.end(), byName);
+  list.assign(std::move(entries));
   progress(0);
   return linesRead;
 }

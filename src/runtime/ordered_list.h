@@ -61,6 +61,21 @@ class OrderedList {
     touch();
     return index + 1;
   }
+  // The position of the first entry equal to `entry` under `less`, in a list kept in that order:
+  // found in logarithmic time.
+  template <class Less>
+  std::optional<std::size_t> findSorted(const Entry& entry, Less less) const {
+    std::lock_guard lock(mutex_);
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), entry, less);
+    if (at == entries_.end() || less(entry, *at)) return std::nullopt;
+    return static_cast<std::size_t>(at - entries_.begin()) + 1;
+  }
+  // Puts `entries` in place of every entry, in their order.
+  void assign(std::vector<Entry> entries) {
+    std::lock_guard lock(mutex_);
+    entries_ = std::move(entries);
+    touch();
+  }
   // The position of the first entry that satisfies `match`.
   template <class Match>
   std::optional<std::size_t> find(Match match) const {
