@@ -1,5 +1,4 @@
 // tavo-host: the stand-in of the suite's host program.
-#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>

@@ -1,21 +1,12 @@
 #include "platform/launcher.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <vector>
 
+#include "platform/launcher_system.h"
 #include "platform/suite_path.h"
-
-extern char** environ;
 
 namespace tavo {
 namespace {
@@ -27,15 +18,6 @@ Launcher& defaultLauncher() {
   return batchLauncher;
 }
 
-std::string executableFolder() {
-  std::string path(4096, '\0');
-  ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0) return ".";
-  path.resize(static_cast<std::size_t>(length));
-  auto slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string_view commandPath(std::string_view commandLine) {
   while (!commandLine.empty() && commandLine.front() == ' ') commandLine.remove_prefix(1);
   while (!commandLine.empty() && commandLine.back() == ' ') commandLine.remove_suffix(1);
@@ -43,40 +25,6 @@ std::string_view commandPath(std::string_view commandLine) {
     commandLine = commandLine.substr(1, commandLine.size() - 2);
   }
   return commandLine;
-}
-
-// Starts the program detached from this process's terminal, signals and files; the process id,
-// or nothing.
-std::optional<pid_t> spawnDetached(const std::string& program, const std::string& argument) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, every;
-  sigemptyset(&none);
-  sigfillset(&every);
-  sigdelset(&every, SIGKILL);
-  sigdelset(&every, SIGSTOP);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &every);  // undoes signals this process ignores
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<std::string> arguments = {program, argument};
-  std::vector<char*> argv;
-  for (auto& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return std::nullopt;
-  return pid;
 }
 
 }  // namespace
@@ -100,20 +48,19 @@ void BatchLauncher::whenEnded(Ended ended) {
 bool BatchLauncher::start(std::string_view commandLine) {
   auto batchFile = toNativePath(commandPath(commandLine));
   if (!batchFile) return false;
-  std::string runner = (runnerFolder_.empty() ? executableFolder() : runnerFolder_) + "/tavo-batch";
-  if (::access(runner.c_str(), X_OK) != 0) return false;
-  auto pid = spawnDetached(runner, *batchFile);
-  if (!pid) return false;
+  auto runner =
+      detail::runnerProgram(runnerFolder_.empty() ? detail::runningProgramFolder() : runnerFolder_);
+  if (!runner) return false;
+  auto process = detail::startDetached(*runner, *batchFile);
+  if (!process) return false;
   std::shared_ptr<const Ended> ended;
   {
     std::lock_guard lock(mutex_);
     ended = ended_;
   }
   try {
-    std::thread([child = *pid, ended, file = *batchFile] {
-      int status = 0;
-      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-      }
+    std::thread([child = *process, ended, file = *batchFile] {
+      detail::awaitEnd(child);
       if (ended) (*ended)(file);
     }).detach();
   } catch (const std::system_error&) {

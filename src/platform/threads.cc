@@ -1,8 +1,5 @@
 #include "platform/threads.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -11,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "platform/threads_system.h"
 
 namespace tavo {
 namespace {
@@ -77,14 +76,13 @@ struct StartRequest {
   int number;
 };
 
-void* runStarted(void* argument) {
+void runStarted(void* argument) {
   std::unique_ptr<StartRequest> request(static_cast<StartRequest*>(argument));
   tlsNumber = request->number;
   tlsStarted = true;
   thread_local EndOfThread endOfThread;
   (void)endOfThread;
-  std::string shortName = request->name.substr(0, 15);  // the kernel keeps 15 bytes
-  if (!shortName.empty()) pthread_setname_np(pthread_self(), shortName.c_str());
+  detail::nameSystemThread(request->name);
   try {
     request->body();
   } catch (const std::exception& e) {
@@ -94,7 +92,6 @@ void* runStarted(void* argument) {
     std::fprintf(stderr, "thread %d (%s) ended by an exception\n", request->number,
                  request->name.c_str());
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -125,17 +122,8 @@ int startThread(std::function<void()> body, std::size_t stackSize, std::string n
   }
   int number = request->number;
 
-  auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   std::size_t stack = std::max(stackSize, kMinimumThreadStack);
-  stack = (stack + page - 1) / page * page;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, stack);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  int failed = pthread_create(&thread, &attributes, runStarted, request.get());
-  pthread_attr_destroy(&attributes);
-  if (failed != 0) {
+  if (!detail::startSystemThread(runStarted, request.get(), stack)) {
     std::lock_guard lock(r.mutex);
     r.queues.erase(number);
     --r.live;

@@ -1,7 +1,5 @@
 #include "runtime/qt/qt_application.h"
 
-#include <unistd.h>
-
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -21,7 +19,7 @@ void duringStart(QtMsgType type, const QMessageLogContext&, const QString&) {
   if (type != QtFatalMsg) return;
   std::fprintf(stderr, "%s\n", noDisplayLine().c_str());
   std::fflush(stderr);
-  _exit(1);
+  std::_Exit(1);
 }
 
 bool named(const char* variable) {

@@ -1,9 +1,8 @@
 #include "runtime/script/script_runner.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/fixed_text.h"
@@ -62,7 +61,7 @@ void ScriptRunner::fail(const std::string& message) const {
   std::fflush(stderr);
   // Windows may still wait on other threads; the files the module writes are replaced
   // atomically and the database is transactional, so ending here leaves nothing half-written.
-  _exit(1);
+  std::_Exit(1);
 }
 
 bool ScriptRunner::settle() {
