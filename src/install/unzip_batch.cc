@@ -50,8 +50,9 @@ std::optional<std::string> unzipCommand(const QbrEntry& entry, std::string_view 
 std::optional<std::string> entryRefusal(const QbrEntry& entry, std::string_view zipFolder) {
   std::string name(rtrim(entry.archivo));
   Operands operands = operandsOf(entry, zipFolder);
-  if (operands.nameRefusal)
+  if (operands.nameRefusal) {
     return "No se instalará " + name + ": su nombre " + *operands.nameRefusal;
+  }
   if (operands.location.refused()) {
     return "No se instalará " + name + ": su ubicación " + std::string(rtrim(entry.ubicacion)) +
            " " + operands.location.refusal;
