@@ -11,6 +11,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/fixed_text.h"
+#include "platform/held_files.h"
 #include "platform/suite_path.h"
 #include "platform/utf8.h"
 
@@ -150,7 +151,8 @@ bool TextFile::isOpen() const {
 bool TextFile::open(std::string_view suitePath, Access access) {
   close();
   auto native = toNativePath(suitePath);
-  if (!native) return false;
+  // Closing a descriptor of the suite database would cost it its locks.
+  if (!native || isHeldFile(*native)) return false;
   // Without blocking, so that a FIFO is refused below rather than waited on.
   int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(native->c_str(), flags);
@@ -203,7 +205,7 @@ bool TextFile::open(std::string_view suitePath, Access access) {
 bool TextFile::create(std::string_view suitePath, Encoding encoding, bool byteOrderMark) {
   close();
   auto native = toNativePath(suitePath);
-  if (!native || deniedToWriters(*native)) return false;
+  if (!native || isHeldFile(*native) || deniedToWriters(*native)) return false;
   if (!impl_->writer.begin(*native)) return false;
   impl_->mode = Impl::Mode::kWritingAfresh;
   impl_->encoding = encoding;

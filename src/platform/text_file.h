@@ -28,15 +28,17 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // Opens an existing file by its suite path. False when it is missing, is a folder, cannot be
-  // opened with that access, or another open of it denies writing (any other open, in this
-  // process or another). Its encoding is UTF-8 after a byte-order mark (which is skipped), else
-  // as its first byte that is not ASCII decides (codepage.h), wherever in the file that is.
+  // Opens an existing file by its suite path. False when it is missing, is a folder, is the
+  // suite database or a file of its engine (held_files.h), cannot be opened with that access, or
+  // another open of it denies writing (any other open, in this process or another). Its encoding is
+  // UTF-8 after a byte-order mark (which is skipped), else as its first byte that is not ASCII
+  // decides (codepage.h), wherever in the file that is.
   bool open(std::string_view suitePath, Access access = Access::kReadWriteDenyWrite);
   // Starts the file afresh: whatever it held is replaced, at close, by the lines written from
   // now on, in `encoding` (after a UTF-8 byte-order mark when `byteOrderMark`; a rewritten file
   // keeps the encoding it was read in this way). False when the folder does not exist or cannot
-  // be written, or another open of the file denies writing.
+  // be written, the file is the suite database or one of its engine's, or another open of the
+  // file denies writing.
   bool create(std::string_view suitePath, Encoding encoding = Encoding::kWindows1252,
               bool byteOrderMark = false);
   // Ends the use of the file; a file being written afresh takes its new content now. False when

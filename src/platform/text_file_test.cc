@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/held_files.h"
 #include "platform/suite_path.h"
 #include "tests/support/temp_folder.h"
 
@@ -109,6 +110,22 @@ TEST_F(TextFileTest, TheFirstByteThatIsNotAsciiDecidesWhereverItIs) {
     EXPECT_TRUE(file.close());
     EXPECT_EQ(readAll("f.txt").back(), "Ñ") << c.last;
   }
+}
+
+TEST_F(TextFileTest, TheSuiteDatabaseAndItsCompanionsAreNeverOpened) {
+  temp_.write("suite.db", "SQLite format 3");
+  temp_.write("suite.db-shm", "");
+  std::filesystem::create_hard_link(temp_.at("suite.db"), temp_.at("otro.txt"));
+  holdFile(temp_.at("suite.db"));
+  TextFile file;
+  for (const char* name : {"suite.db", "suite.db-shm", "otro.txt"}) {
+    EXPECT_FALSE(file.open(suitePath(name), TextFile::Access::kRead)) << name;
+    EXPECT_FALSE(file.create(suitePath(name))) << name;
+  }
+  EXPECT_FALSE(file.create(suitePath("suite.db-wal")));  // not made yet, but it is the engine's
+  EXPECT_FALSE(temp_.exists("suite.db-wal"));
+  letGoOfFile(temp_.at("suite.db"));
+  EXPECT_TRUE(file.open(suitePath("otro.txt"), TextFile::Access::kRead));
 }
 
 TEST_F(TextFileTest, PadsShortRecordsByCharactersAndNeverCuts) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/held_files.h"
 #include "store/sqlite_connection.h"
 #include "store/sqlite_statements.h"
 
@@ -342,6 +343,7 @@ Database::OpenResult Database::open(const std::string& nativePath,
   }
   st.open = true;
   st.path = nativePath;
+  holdFile(nativePath);
   st.lastOpenError.clear();
   st.generation.fetch_add(1, std::memory_order_release);
   return result;
@@ -351,6 +353,7 @@ void Database::close() {
   DatabaseState& st = state();
   {
     std::lock_guard lock(st.mutex);
+    if (st.open) letGoOfFile(st.path);
     st.open = false;
     st.path.clear();
     st.generation.fetch_add(1, std::memory_order_release);
