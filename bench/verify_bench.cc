@@ -61,11 +61,15 @@ std::string suitePath(const std::string& native) {
   return path;
 }
 
-// Waits until every started thread waits for its next event.
+// Waits until every started thread waits for its next event with none queued. The queue is read
+// between two quiet moments with no activity in between: a thread that took the last event right
+// after the first would otherwise pass for settled.
 void settle() {
   auto deadline = std::chrono::steady_clock::now() + 120s;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (waitUntilQuiet(50ms) && rt::queuedEvents() == 0) return;
+    if (!waitUntilQuiet(50ms)) continue;
+    unsigned long long stamp = activityStamp();
+    if (rt::queuedEvents() == 0 && waitUntilQuiet(0ms) && activityStamp() == stamp) return;
   }
   die("the window did not settle");
 }
@@ -102,7 +106,10 @@ double verifyInWindow(const std::string& model) {
   if (window.userAccept(*window.find("?Button4")) != rt::Refusal::kNone) die("Verificar refused");
   settle();
   double seconds = now() - start;
-  if (window.control(*window.find("?QBR")).rows.empty()) die("Verificar listed nothing");
+  if (window.control(*window.find("?QBR")).rows.empty()) {
+    die("Verificar listed nothing; the model " +
+        window.control(*window.find("?GLO:MODELOTPWI")).value);
+  }
   window.userClose();
   settle();
   return seconds;
