@@ -97,7 +97,10 @@ class DesktopWindow : public QMainWindow {
     heading->setBuddy(log_);
     column->addWidget(heading);
     column->addWidget(log_, 1);
-    backend.setNoticeShower([this](const rt::Notice& notice) { log_->add(notice); });
+    backend.setNoticeShower([this](const rt::Notice& notice) {
+      log_->add(notice);
+      pictured();
+    });
     setCentralWidget(central);
     buttons_ = {treeButton, showButton};
 
@@ -195,7 +198,15 @@ class DesktopWindow : public QMainWindow {
     }
   }
 
-  void note(const std::string& line) { log_->add(line); }
+  void note(const std::string& line) {
+    log_->add(line);
+    pictured();
+  }
+
+  // With --screenshots, the main window is pictured each time its activity list grows.
+  void pictured() {
+    if (isVisible()) backend_.pictureHostWindow(*this, "Suite");
+  }
 
   const LoadedModule& module_;
   rt::qt::QtBackend& backend_;

@@ -38,6 +38,12 @@ class QtBackend : public Backend {
   // Layout problems of a pictured window are said on standard error. GUI thread.
   void setScreenshotFolder(const std::string& folder);
 
+  // Pictures a window of the host's own (the desktop's main window) into the screenshot folder,
+  // when there is one. GUI thread.
+  void pictureHostWindow(QWidget& window, const std::string& name) {
+    if (screenshots_) picture(window, name, false);
+  }
+
   // Shows every window as its mirror stands now (and pictures it, see above). From any thread;
   // returns when done.
   void afterCommand();
