@@ -10,6 +10,9 @@ namespace tavo::rt::qt {
 
 namespace {
 
+// The rows a column's width is measured on.
+constexpr int kMeasuredRows = 200;
+
 class RowsControl : public ControlWidget {
  public:
   RowsControl(const ControlContext& context, int index, QWidget* parent)
@@ -25,6 +28,8 @@ class RowsControl : public ControlWidget {
     for (std::size_t c = 0; c + 1 < def_.columns.size(); ++c) {
       view_->header()->setSectionResizeMode(static_cast<int>(c), QHeaderView::ResizeToContents);
     }
+    // Measured on the first rows only, so that a list of many thousand rows redisplays as fast.
+    view_->header()->setResizeContentsPrecision(kMeasuredRows);
     int lines = tree_ ? 12 : 6;
     view_->setMinimumHeight(view_->fontMetrics().height() * 3 / 2 * lines);
     view_->setMinimumWidth(pixelsOfChars(24));
