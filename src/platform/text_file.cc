@@ -1,11 +1,5 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +7,7 @@
 #include "platform/fixed_text.h"
 #include "platform/held_files.h"
 #include "platform/suite_path.h"
+#include "platform/system_file.h"
 #include "platform/utf8.h"
 
 namespace tavo {
@@ -23,48 +18,17 @@ constexpr std::size_t kBufferSize = 1u << 20;
 constexpr std::size_t kDetectionSample = 64u << 10;
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool readAt(int fd, char* into, std::size_t size, off_t offset, std::size_t& got) {
-  for (;;) {
-    ssize_t n = ::pread(fd, into, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    got = static_cast<std::size_t>(n);
-    return true;
-  }
-}
-
-bool writeAt(int fd, std::string_view bytes, off_t& offset) {
-  while (!bytes.empty()) {
-    ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return true;
-}
-
-// True when another open of the file holds it with writing denied.
-bool deniedToWriters(const std::string& nativePath) {
-  // Without blocking: a FIFO must not hold the caller until a writer comes.
-  int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool denied = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return denied;
-}
-
 }  // namespace
 
 struct TextFile::Impl {
   enum class Mode { kClosed, kReading, kReadWrite, kWritingAfresh };
   Mode mode = Mode::kClosed;
-  int fd = -1;  // kReading and kReadWrite; the lock of kReadWriteDenyWrite lives with it
+  SystemFile file;  // kReading and kReadWrite; the lock of kReadWriteDenyWrite lives with it
 
   std::vector<char> buffer;  // bytes read, [begin, filled) not yet taken
   std::size_t begin = 0;
   std::size_t filled = 0;
-  off_t readOffset = 0;
+  long long readOffset = 0;
   std::string partial;    // the start of a line that runs past the buffer
   std::string lineBytes;  // the last line read as it stands in the file, line end included
 
@@ -72,11 +36,11 @@ struct TextFile::Impl {
   // the encoding is not decided yet.
   Encoding encoding = Encoding::kWindows1252;
   bool encodingUndecided = false;
-  off_t asciiUpTo = 0;
-  off_t fileSize = 0;
+  long long asciiUpTo = 0;
+  long long fileSize = 0;
 
   std::string pendingWrites;
-  off_t appendOffset = 0;
+  long long appendOffset = 0;
   bool needsLineEndFirst = false;  // an existing last line has no line end
   bool writeFailed = false;
   AtomicFileWriter writer;
@@ -87,7 +51,7 @@ struct TextFile::Impl {
       return;
     }
     bool ok = mode == Mode::kWritingAfresh ? writer.write(pendingWrites)
-                                           : writeAt(fd, pendingWrites, appendOffset);
+                                           : file.writeAt(pendingWrites, appendOffset);
     if (!ok) writeFailed = true;
     pendingWrites.clear();
   }
@@ -97,8 +61,8 @@ struct TextFile::Impl {
     if (mode == Mode::kReadWrite) flushWrites();  // a reader may reach the lines it appended
     if (buffer.size() != kBufferSize) buffer.resize(kBufferSize);
     std::size_t got = 0;
-    if (!readAt(fd, buffer.data(), buffer.size(), readOffset, got) || got == 0) return false;
-    readOffset += static_cast<off_t>(got);
+    if (!file.readAt(buffer.data(), buffer.size(), readOffset, got) || got == 0) return false;
+    readOffset += static_cast<long long>(got);
     begin = 0;
     filled = got;
     return true;
@@ -111,22 +75,21 @@ struct TextFile::Impl {
     while (encodingUndecided) {
       chunk.resize(kBufferSize);
       std::size_t got = 0;
-      if (!readAt(fd, chunk.data(), chunk.size(), asciiUpTo, got) || got == 0) break;
+      if (!file.readAt(chunk.data(), chunk.size(), asciiUpTo, got) || got == 0) break;
       std::string_view bytes(chunk.data(), got);
       if (auto decided =
-              encodingDecidedBy(bytes, asciiUpTo + static_cast<off_t>(got) >= fileSize)) {
+              encodingDecidedBy(bytes, asciiUpTo + static_cast<long long>(got) >= fileSize)) {
         encoding = *decided;
         break;
       }
       // All ASCII, or a character cut by the chunk's end, which the next chunk starts with.
-      asciiUpTo += static_cast<off_t>(utf8::asciiPrefix(bytes));
+      asciiUpTo += static_cast<long long>(utf8::asciiPrefix(bytes));
     }
     encodingUndecided = false;
   }
 
   void reset() {
     mode = Mode::kClosed;
-    fd = -1;
     encodingUndecided = false;
     begin = filled = 0;
     readOffset = appendOffset = 0;
@@ -153,51 +116,48 @@ bool TextFile::open(std::string_view suitePath, Access access) {
   auto native = toNativePath(suitePath);
   // Closing a descriptor of the suite database would cost it its locks.
   if (!native || isHeldFile(*native)) return false;
-  // Without blocking, so that a FIFO is refused below rather than waited on.
-  int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
-  int fd = ::open(native->c_str(), flags);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  // flock belongs to the open, not the process: a second open here is refused like another's.
-  if (usable && access == Access::kReadWriteDenyWrite) usable = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  Impl& f = *impl_;
+  SystemFile& file = f.file;
+  if (!file.open(
+          *native,
+          access == Access::kRead ? SystemFile::Access::kRead : SystemFile::Access::kReadWrite,
+          access == Access::kReadWriteDenyWrite)) {
+    return false;
+  }
   std::string sample(kDetectionSample, '\0');
   std::size_t got = 0;
-  usable = usable && readAt(fd, sample.data(), sample.size(), 0, got);
-  if (!usable) {
-    ::close(fd);
+  if (!file.readAt(sample.data(), sample.size(), 0, got)) {
+    file.close();
     return false;
   }
   sample.resize(got);
+  const long long fileSize = file.size();
 
-  Impl& f = *impl_;
   f.mode = access == Access::kRead ? Impl::Mode::kReading : Impl::Mode::kReadWrite;
-  f.fd = fd;
   f.readOffset = hasUtf8Bom(sample) ? 3 : 0;
-  f.appendOffset = info.st_size;
-  if (info.st_size > 0) {
+  f.appendOffset = fileSize;
+  if (fileSize > 0) {
     char last = 0;
     std::size_t one = 0;
-    if (readAt(fd, &last, 1, info.st_size - 1, one) && one == 1) {
+    if (file.readAt(&last, 1, fileSize - 1, one) && one == 1) {
       f.needsLineEndFirst = last != '\n' && last != '\r';
     }
   }
-  f.fileSize = info.st_size;
+  f.fileSize = fileSize;
   f.encodingUndecided = false;
   f.encoding = Encoding::kWindows1252;
   if (f.readOffset == 3) {
     f.encoding = Encoding::kUtf8;
-  } else if (auto decided =
-                 encodingDecidedBy(sample, got >= static_cast<std::size_t>(info.st_size))) {
+  } else if (auto decided = encodingDecidedBy(sample, got >= static_cast<std::size_t>(fileSize))) {
     f.encoding = *decided;
-  } else if (got < static_cast<std::size_t>(info.st_size)) {
+  } else if (got < static_cast<std::size_t>(fileSize)) {
     // The first 64 KiB are ASCII (or end inside the first character that is not): the lines
     // read later decide.
     f.encodingUndecided = true;
-    f.asciiUpTo = static_cast<off_t>(utf8::asciiPrefix(sample));
+    f.asciiUpTo = static_cast<long long>(utf8::asciiPrefix(sample));
   }
   byteOrderMark_ = f.readOffset == 3;
-  size_ = info.st_size;
+  size_ = fileSize;
   nativePath_ = *native;
   return true;
 }
@@ -235,10 +195,10 @@ bool TextFile::close() {
     case Impl::Mode::kReadWrite:
       f.flushWrites();
       ok = !f.writeFailed;
-      ::close(f.fd);
+      f.file.close();
       break;
     case Impl::Mode::kReading:
-      ::close(f.fd);
+      f.file.close();
       break;
   }
   f.reset();
