@@ -72,8 +72,17 @@ void EmployeeReader::read() {
   }
 }
 
-void EmployeeReader::convert() {
+void EmployeeReader::convert(Batch& batch, store::EmpRecord& record) {
   const auto& layout = store::layoutOf<store::EmpRecord>();
+  for (std::size_t i = 0; i < batch.size; ++i) {
+    EmployeeLine& line = batch.lines[i];
+    progressText(line.text, line.progress);
+    readEmployeeLine(line.text, record, line.emptied);
+    layout.toRow(record, line.row);
+  }
+}
+
+void EmployeeReader::convert() {
   store::EmpRecord record;
   for (;;) {
     Batch* batch = nullptr;
@@ -84,12 +93,7 @@ void EmployeeReader::convert() {
       batch = decoded_.front();
       decoded_.pop_front();
     }
-    for (std::size_t i = 0; i < batch->size; ++i) {
-      EmployeeLine& line = batch->lines[i];
-      progressText(line.text, line.progress);
-      readEmployeeLine(line.text, record, line.emptied);
-      layout.toRow(record, line.row);
-    }
+    convert(*batch, record);
     {
       std::lock_guard lock(mutex_);
       batch->converted = true;
@@ -105,12 +109,21 @@ std::span<const EmployeeLine> EmployeeReader::next() {
     taking_ = nullptr;
     changed_.notify_all();
   }
+  // The next batch in file order; when no converter has taken it yet, this thread converts it
+  // rather than wait for one to get round to it.
   changed_.wait(lock, [this] {
-    return (!inOrder_.empty() && inOrder_.front()->converted) || (inOrder_.empty() && readEnded_);
+    return inOrder_.empty() ? readEnded_
+                            : inOrder_.front()->converted ||
+                                  (!decoded_.empty() && decoded_.front() == inOrder_.front());
   });
   if (inOrder_.empty()) return {};
   taking_ = inOrder_.front();
   inOrder_.pop_front();
+  if (!taking_->converted) {
+    decoded_.pop_front();
+    lock.unlock();
+    convert(*taking_, ownRecord_);
+  }
   return {taking_->lines.data(), taking_->size};
 }
 

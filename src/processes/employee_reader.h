@@ -17,6 +17,7 @@
 
 #include "platform/text_file.h"
 #include "processes/employee_line.h"
+#include "store/records.h"
 #include "store/schema.h"
 
 namespace tavo::processes {
@@ -52,6 +53,7 @@ class EmployeeReader {
 
   void read();
   void convert();
+  static void convert(Batch& batch, store::EmpRecord& record);
 
   TextFile& file_;
   std::vector<std::unique_ptr<Batch>> batches_;
@@ -62,7 +64,8 @@ class EmployeeReader {
   std::deque<Batch*> inOrder_;  // read, in file order: `next` waits for the first to be converted
   bool readEnded_ = false;      // the last line is in `inOrder_`
   bool stopping_ = false;
-  Batch* taking_ = nullptr;  // the batch `next` handed out
+  Batch* taking_ = nullptr;     // the batch `next` handed out
+  store::EmpRecord ownRecord_;  // for the batches `next` converts itself
   std::thread reading_;
   std::vector<std::thread> converting_;
 };
