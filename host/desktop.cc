@@ -21,6 +21,7 @@
 #include "runtime/qt/activity_list.h"
 #include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_backend.h"
+#include "runtime/qt/window_places.h"
 #include "runtime/runtime.h"
 #include "runtime/window.h"
 #include "suite/shared_values.h"
@@ -35,6 +36,7 @@ const char kNoDisplayReason[] =
 const std::string kNoDisplay = std::string("tavo-host: ") + kNoDisplayReason;
 
 const char kTree[] = "Pelux:TreeApp";
+const char kMainWindow[] = "Suite";
 constexpr int kShowTree = 99999;
 
 QString qs(std::string_view text) {
@@ -108,6 +110,9 @@ class DesktopWindow : public QMainWindow {
         new QLabel(qs("Compañía " + std::string(rtrim(values.gloCompania.get())) + " · Usuario " +
                       std::string(rtrim(values.zulUsuario.get())))));
     resize(460, 260);
+    // Where the user left it the last time, as the module's windows.
+    places_.remember(true);
+    places_.place(*this, kMainWindow, {});
 
     // The tree's notifications come to thread 1, this thread: the sender wakes the event loop.
     setMainThreadWakeup([this] {
@@ -136,6 +141,7 @@ class DesktopWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override {
     if (mayEnd_) {
+      places_.keep(*this, kMainWindow);
       event->accept();
       return;
     }
@@ -211,6 +217,7 @@ class DesktopWindow : public QMainWindow {
   const LoadedModule& module_;
   rt::qt::QtBackend& backend_;
   rt::qt::ActivityList* log_ = nullptr;
+  rt::qt::WindowPlaces places_;
   std::vector<QAction*> actions_;
   std::vector<QPushButton*> buttons_;
   QTimer exitCheck_;

@@ -271,6 +271,9 @@ TEST_F(DesktopHabits, WindowsOpenCascadedAndWhereTheyWereLeft) {
   close(1);
   WindowWidget& again = open(assistantWindow(), "Test:Kept");
   EXPECT_EQ(again.geometry(), left);
+  // A second window of that procedure opens a step off it, not under it.
+  WindowWidget& twice = open(assistantWindow(), "Test:Kept");
+  EXPECT_NE(twice.pos(), again.pos());
   // The place went to the user's settings, here the test's own folder.
   EXPECT_TRUE(settings_.exists("tavo/tavo-host.conf"));
 }

@@ -30,6 +30,18 @@ void WindowPlaces::place(QWidget& window, const std::string& procedure,
     if (!kept.isEmpty() && window.restoreGeometry(kept)) {
       // A window's controls may need more than the size kept with an older definition.
       window.resize(window.size().expandedTo(window.minimumSizeHint()));
+      // A second window of the same procedure goes a step off the first rather than under it.
+      for (bool taken = true; taken;) {
+        taken = false;
+        for (const QWidget* other : open) {
+          // Within a step: a window not shown yet counts its frame apart from one that is.
+          if (other != &window && other->isVisible() &&
+              (other->pos() - window.pos()).manhattanLength() < kStep) {
+            window.move(window.pos() + QPoint(kStep, kStep));
+            taken = true;
+          }
+        }
+      }
       return;
     }
   }
