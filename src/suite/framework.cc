@@ -8,6 +8,7 @@
 #include "runtime/window.h"
 #include "store/file.h"
 #include "store/records.h"
+#include "suite/file_manager.h"
 #include "suite/shared_values.h"
 #include "suite/window_manager.h"
 
@@ -138,19 +139,20 @@ class SecurityWindow : public WindowManager {
   void save(int row) {
     auto entry = rows_.get(static_cast<std::size_t>(row));
     if (!entry) return;
-    store::File<store::ZscRecord> zsc;
+    // A refused write is reported through the file's manager, as every data-file error.
+    Access<store::ZscRecord> zsc;
     store::ZscRecord record;
     record.aplicacion = upper(rtrim(values().zulAplicacion.get()));
     record.procedimiento = upper(rtrim(procedure_.get()));
     record.grupo = upper(rtrim(group_.get()));
     record.control = entry->control;
-    bool exists = zsc.fetch(record) == store::Status::kOk;
+    bool exists = zsc.tryFetch(record);
     record.noejec = upper(noejec_.get());
     record.ver = upper(ver_.get());
     if (exists) {
-      zsc.put(record);
+      zsc.update(record);
     } else {
-      zsc.add(record);
+      zsc.insert(record);
     }
   }
 
