@@ -1,13 +1,12 @@
 #include "platform/ini_file.h"
 
-#include <sys/stat.h>
-
 #include <mutex>
 #include <optional>
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 #include "platform/fixed_text.h"
+#include "platform/native_files.h"
 #include "platform/suite_path.h"
 
 namespace tavo {
@@ -282,8 +281,7 @@ bool writeIniKey(std::string_view section, std::string_view key, std::string_vie
   std::string bytes;
   if (!readWholeFile(*native, bytes)) {
     // A missing file is started empty; one that exists but cannot be read is left alone.
-    struct stat info {};
-    if (::stat(native->c_str(), &info) == 0) return false;
+    if (detail::nativeStatus(*native)) return false;
   }
   std::string updated = writeIniKeyToText(bytes, section, key, value);
   if (updated == bytes) return true;

@@ -1,18 +1,13 @@
 #include "platform/suite_path.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <mutex>
 #include <tuple>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/fixed_text.h"
+#include "platform/native_files.h"
 #include "platform/short_names.h"
 
 namespace tavo {
@@ -62,15 +57,7 @@ std::string join(const std::string& folder, const Components& parts) {
 }
 
 std::string workingFolder() {
-  std::string buffer(256, '\0');
-  for (;;) {
-    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
-      buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-      return buffer;
-    }
-    if (errno != ERANGE) return "/";
-    buffer.resize(buffer.size() * 2);
-  }
+  return detail::nativeWorkingFolder();
 }
 
 // `folder` as the table keeps it: absolute, normalised, without a trailing "/" (but "/" itself).
@@ -113,46 +100,12 @@ std::optional<Covering> coveringDrive(const DriveTable& table, std::string_view 
   return best;
 }
 
-// The entries of a native folder, "." and ".." left out, in the order they were made: by their
-// birth time, then by name in byte order (alone where the file system keeps no birth time). Empty
-// when the folder cannot be read.
-std::vector<std::string> entriesOf(const std::string& folder) {
-  struct Entry {
-    std::pair<long long, long long> born{0, 0};
-    std::string name;
-  };
-  std::vector<Entry> entries;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return {};
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    Entry e;
-    e.name = std::string(name);
-    struct statx info {};
-    if (::statx(::dirfd(dir), e.name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) == 0 &&
-        (info.stx_mask & STATX_BTIME) != 0) {
-      e.born = {info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
-    }
-    entries.push_back(std::move(e));
-  }
-  ::closedir(dir);
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return std::tie(a.born, a.name) < std::tie(b.born, b.name);
-  });
-  std::vector<std::string> names;
-  names.reserve(entries.size());
-  for (auto& e : entries) names.push_back(std::move(e.name));
-  return names;
-}
-
 // The name under which `name` exists in `folder`: itself when it exists as written, else the
 // entry equal to it in upper case (the first in byte order when several are), else the entry
 // whose short name it is, else nothing.
 std::optional<std::string> existingName(const std::string& folder, const std::string& name) {
-  struct stat info {};
-  if (::lstat(join(folder, {name}).c_str(), &info) == 0) return name;
-  std::vector<std::string> entries = entriesOf(folder);
+  if (detail::nativeEntryExists(join(folder, {name}))) return name;
+  std::vector<std::string> entries = detail::nativeEntriesInOrderMade(folder);
   std::string wanted = upper(name);
   std::optional<std::string> found;
   for (const auto& candidate : entries) {
@@ -175,9 +128,10 @@ DriveTable& tableInForce() {
   return table;
 }
 
-bool statOf(std::string_view suitePath, struct stat& info) {
+std::optional<detail::NativeStatus> statusOf(std::string_view suitePath) {
   auto native = toNativePath(suitePath);
-  return native && ::stat(native->c_str(), &info) == 0;
+  if (!native) return std::nullopt;
+  return detail::nativeStatus(*native);
 }
 
 }  // namespace
@@ -321,7 +275,7 @@ std::optional<std::string> toShortPath(std::string_view suitePath, ShortForm for
       return;
     }
     std::string folder = join(walk->floor, walk->parts);
-    shortPath += shortNamesOf(entriesOf(folder))[onDisk];
+    shortPath += shortNamesOf(detail::nativeEntriesInOrderMade(folder))[onDisk];
   });
   if (!first && isSeparator(suitePath.back())) shortPath += '\\';
   return shortPath;
@@ -368,24 +322,24 @@ std::string currentShortFolder() {
 }
 
 bool fileExists(std::string_view suitePath) {
-  struct stat info {};
-  return statOf(suitePath, info) && S_ISREG(info.st_mode);
+  auto status = statusOf(suitePath);
+  return status && status->kind == detail::NativeKind::kFile;
 }
 
 bool folderExists(std::string_view suitePath) {
-  struct stat info {};
-  return statOf(suitePath, info) && S_ISDIR(info.st_mode);
+  auto status = statusOf(suitePath);
+  return status && status->kind == detail::NativeKind::kFolder;
 }
 
 std::optional<long long> fileSize(std::string_view suitePath) {
-  struct stat info {};
-  if (!statOf(suitePath, info) || !S_ISREG(info.st_mode)) return std::nullopt;
-  return static_cast<long long>(info.st_size);
+  auto status = statusOf(suitePath);
+  if (!status || status->kind != detail::NativeKind::kFile) return std::nullopt;
+  return status->size;
 }
 
 bool removeFile(std::string_view suitePath) {
   auto native = toNativePath(suitePath);
-  return native && ::unlink(native->c_str()) == 0;
+  return native && detail::removeNativeFile(*native);
 }
 
 }  // namespace tavo
