@@ -22,6 +22,8 @@ struct ControlContext {
   std::function<void(QWidget* container, int index)> makeChildren;
   // Enter presses a default button of the window now (so that an entry leaves Enter to it).
   std::function<bool()> enterPressesButton;
+  // An entry took this Enter for itself: the window presses no button with it.
+  std::function<void()> enterTaken;
   // Presses the window's default button, as Enter does.
   std::function<void()> pressDefault;
 };

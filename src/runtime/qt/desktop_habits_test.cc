@@ -198,8 +198,11 @@ TEST_F(DesktopHabits, EscPressesTheWayOutAndEnterTheDefaultButton) {
     Procedure& procedure = *procedures.back();
     auto* entry = window.findChild<QLineEdit*>(c.entry);
     ASSERT_TRUE(entry) << c.entry;
-    // Enter in an entry typed into: the entry is left (accepted), then the default button.
+    // Enter in an entry typed into only leaves it (accepted, as its lookup may ask); once more,
+    // it presses the default button.
     QTest::keyClicks(entry, "01");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(acceptedBy(procedure, 1), std::vector<std::string>{c.entry}) << c.def.name;
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(acceptedBy(procedure, 2), (std::vector<std::string>{c.entry, c.defaultButton}))
         << c.def.name;

@@ -53,12 +53,15 @@ class EntryControl : public ControlWidget {
     });
     // Enter accepts the entry even unchanged (the tree's search box searches again); leaving it
     // accepts it only when it was typed into.
-    // With a default button in the window, Enter goes on to it and the entry is only left.
+    // In a window with a default button, Enter in an entry typed into only leaves it, so that
+    // what leaving it does (a lookup, a check) comes first; Enter once more presses the button.
     QObject::connect(edit_, &QLineEdit::returnPressed, edit_, [this] {
-      bool leaveOnly = context_.enterPressesButton && context_.enterPressesButton();
-      bool accept = edited_ || !leaveOnly;
+      bool toButton = context_.enterPressesButton && context_.enterPressesButton();
+      if (edited_ || !toButton) {
+        context_.core->userAccept(index_);
+        if (toButton && context_.enterTaken) context_.enterTaken();
+      }
       edited_ = false;
-      if (accept) context_.core->userAccept(index_);
     });
     QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
       if (!edited_) return;

@@ -29,6 +29,7 @@ WindowWidget::WindowWidget(std::shared_ptr<WindowCore> core,
     layOut(container, index);
   };
   context_.enterPressesButton = [this] { return defaultButton() >= 0; };
+  context_.enterTaken = [this] { enterTaken_ = true; };
   context_.pressDefault = [this] {
     if (int pressed = defaultButton(); pressed >= 0) core_->userAccept(pressed);
   };
@@ -268,6 +269,11 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     pressed = cancelButton();
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (enterTaken_) {
+      enterTaken_ = false;
+      event->accept();
+      return;
+    }
     // A button with the focus is the one Enter presses; else the window's default.
     if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
         focused && focused->isEnabled()) {

@@ -81,6 +81,7 @@ class WindowWidget : public QWidget {
     QWidget* field;
   };
   std::vector<Form> forms_;
+  bool enterTaken_ = false;                               // an entry took the Enter on its way here
   std::vector<std::unique_ptr<ControlWidget>> controls_;  // by index; null for none
   QTimer refreshTimer_;
   QElapsedTimer sinceRefresh_;
