@@ -1,33 +1,10 @@
+// What loading the module is on every platform; the loading itself is module_loader_posix.cc.
 #include "host/module_loader.h"
-
-#include <dlfcn.h>
 
 namespace tavo::host {
 
 LoadedModule::~LoadedModule() {
   unload();
-}
-
-bool LoadedModule::load(const std::string& nativePath, std::string& error) {
-  handle_ = dlopen(nativePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) {
-    const char* why = dlerror();
-    error = "no se puede cargar el módulo " + nativePath + ": " + (why ? why : "desconocido");
-    return false;
-  }
-  export_ = reinterpret_cast<tavo_export_fn>(dlsym(handle_, "tavo_export"));
-  if (!export_) {
-    error = "el módulo " + nativePath + " no tiene la tabla de nombres tavo_export";
-    unload();
-    return false;
-  }
-  return true;
-}
-
-void LoadedModule::unload() {
-  if (handle_) dlclose(handle_);
-  handle_ = nullptr;
-  export_ = nullptr;
 }
 
 void* LoadedModule::resolve(const std::string& name) const {
