@@ -191,12 +191,7 @@ class InitialImport : public frame::FramedWindow {
       failedToStore("Stream", staging.lastError(), progress);
       return Outcome::kClose;
     }
-    std::vector<bool> enabled;
-    for (const char* name : kImportChoices) {
-      enabled.push_back(window().control(name).enabled());
-      window().control(name).disable();
-    }
-
+    std::vector<bool> enabled = holdChoices();
     Run run{ImportLog(fileName + ".log", fileName),
             RefusedLines(refusedLinesPath(fileName), employees().byteOrderMark())};
     stageEmployees(staging, emptying, run, progress);
@@ -226,10 +221,26 @@ class InitialImport : public frame::FramedWindow {
     progress.finish();
     reportEnd(run, dryRun);
     if (!dryRun) return Outcome::kClose;
+    releaseChoices(enabled);
+    return Outcome::kStayOpen;
+  }
+
+  // Disables what chooses the import while it runs; which of them were enabled.
+  std::vector<bool> holdChoices() {
+    std::vector<bool> enabled;
+    for (const char* name : kImportChoices) {
+      enabled.push_back(window().control(name).enabled());
+      window().control(name).disable();
+    }
+    return enabled;
+  }
+
+  // Enables again what `holdChoices` disabled, and only that: what control security disabled
+  // stays so.
+  void releaseChoices(const std::vector<bool>& enabled) {
     for (std::size_t i = 0; i < std::size(kImportChoices); ++i) {
       if (enabled[i]) window().control(kImportChoices[i]).enable();
     }
-    return Outcome::kStayOpen;
   }
 
   // Steps 1 and 2: the text file open, holding at least one line's bytes, or the procedure ends.
