@@ -283,8 +283,10 @@ std::optional<std::string> toShortPath(std::string_view suitePath, ShortForm for
 
 std::optional<std::string> pathFitting(std::string_view suitePath, std::size_t width) {
   if (charCount(suitePath) <= width) return std::string(suitePath);
-  auto shortPath = toShortPath(suitePath);
-  if (shortPath && charCount(*shortPath) <= width) return shortPath;
+  for (ShortForm form : {ShortForm::kWhereNeeded, ShortForm::kWhole}) {
+    auto shortPath = toShortPath(suitePath, form);
+    if (shortPath && charCount(*shortPath) <= width) return shortPath;
+  }
   return std::nullopt;
 }
 

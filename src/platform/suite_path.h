@@ -51,8 +51,9 @@ enum class ShortForm { kWhole, kWhereNeeded };
 std::optional<std::string> toShortPath(std::string_view suitePath,
                                        ShortForm form = ShortForm::kWhole);
 
-// A path for a field of `width` characters: itself when it fits, else its short form when that
-// fits; nothing when neither does, for a field never holds a cut path.
+// A path for a field of `width` characters: itself when it fits, else its short form where needed
+// or else its whole short form, when that fits; nothing when none does, for a field never holds a
+// cut path.
 std::optional<std::string> pathFitting(std::string_view suitePath, std::size_t width);
 
 // The suite path of a native absolute path: the drive whose folder is the longest prefix, "\"

@@ -7,10 +7,18 @@
 
 namespace tavo::settings {
 
+namespace {
+
+// A path for a 60-character value: its short form when it is longer, cut only when even that is.
+std::string withinField(const std::string& path) {
+  return pathFitting(path, kPathWidth).value_or(fit(path, kPathWidth));
+}
+
+}  // namespace
+
 std::string readPath(std::string_view section, std::string_view key, std::string_view fallback,
                      std::string_view file) {
-  std::string value = readIniKey(section, key, fallback, file);
-  return pathFitting(rtrim(value), kPathWidth).value_or(fit(value, kPathWidth));
+  return withinField(std::string(rtrim(readIniKey(section, key, fallback, file))));
 }
 
 void writePath(std::string_view section, std::string_view key, std::string_view value,
@@ -92,15 +100,13 @@ std::string defaultBesideCompanyFolder(std::string_view companyFolder, std::stri
 }
 
 std::string defaultDataFileListPath() {
-  return fit(defaultBesideCompanyFolder(suite::values().gloPath.get(), currentFolder(),
-                                        "O_files.cla", "\\o_files.cla"),
-             kPathWidth);
+  return withinField(defaultBesideCompanyFolder(suite::values().gloPath.get(), currentFolder(),
+                                                "O_files.cla", "\\o_files.cla"));
 }
 
 std::string defaultInstallationIniPath() {
-  return fit(defaultBesideCompanyFolder(suite::values().gloPath.get(), currentFolder(), "Zul.Ini",
-                                        "\\Zul.Ini"),
-             kPathWidth);
+  return withinField(defaultBesideCompanyFolder(suite::values().gloPath.get(), currentFolder(),
+                                                "Zul.Ini", "\\Zul.Ini"));
 }
 
 }  // namespace tavo::settings

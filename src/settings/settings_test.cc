@@ -146,6 +146,15 @@ TEST_F(SettingsTest, LinkedFilesAreWrittenThroughAndReadOnlyOnesLeftAlone) {
   EXPECT_EQ(folder.read("ZUL.INI"), readOnly);  // whoever runs the test, root too
 }
 
+TEST_F(SettingsTest, DefaultsLongerThanTheirFieldTakeTheShortFormOfTheCompanyFolder) {
+  folder.makeFolder("Carpeta de las aplicaciones de la suite/EMP01");
+  suite::values().gloPath.set(here + "\\Carpeta de las aplicaciones de la suite\\EMP01\\");
+  EXPECT_EQ(defaultInstallationIniPath(), here + "\\CARPET~1\\Zul.Ini");
+  EXPECT_EQ(readDataFileListPath(), here + "\\CARPET~1\\O_files.cla");
+  EXPECT_EQ(toNativePath(defaultInstallationIniPath()),
+            folder.path() + "/Carpeta de las aplicaciones de la suite/Zul.Ini");
+}
+
 struct DefaultCase {
   const char* companyFolder;
   const char* dataFileList;
