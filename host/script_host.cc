@@ -14,34 +14,28 @@ namespace {
 // platform raises it to what the libraries need.
 constexpr std::size_t kProcedureStack = 25000;
 
-const char* const kModuleProcedures[] = {
-    "PELUX:TREEAPP", "TAVO:INSTARH", "TAVO:INSTAPL",   "TAVO:CONVOTROS", "TAVO:BRWINI",
-    "TAVO:FRMINI",   "TAVO:IMPINI",  "TAVO:WINGENCPR", "TAVO:GENCNS",
-};
+// Every export of the module but these is a window procedure, as its name table promises.
+const char* const kModuleFunctions[] = {"TAVO:INIT", "TAVO:KILL", "O_VERVRF"};
 
-bool isModuleProcedure(const std::string& name) {
-  for (const char* p : kModuleProcedures) {
-    if (sameName(p, name)) return true;
+bool isModuleProcedure(const LoadedModule& module, const std::string& name) {
+  for (const char* f : kModuleFunctions) {
+    if (sameName(f, name)) return false;
   }
-  return false;
+  return module.resolve(name) != nullptr;
 }
 
 }  // namespace
 
-bool isWindowProcedure(const std::string& name) {
-  return isModuleProcedure(name) || suite::suiteProcedure(name).has_value();
+bool isWindowProcedure(const LoadedModule& module, const std::string& name) {
+  return isModuleProcedure(module, name) || suite::suiteProcedure(name).has_value();
 }
 
 int startNamedProcedure(const LoadedModule& module, const std::string& name, std::string& error,
                         int request) {
   std::string canonical = upper(name);
   std::function<void()> body;
-  if (isModuleProcedure(canonical)) {
+  if (isModuleProcedure(module, canonical)) {
     auto entry = reinterpret_cast<tavo_procedure_fn>(module.resolve(canonical));
-    if (!entry) {
-      error = "el módulo no exporta " + canonical;
-      return 0;
-    }
     body = [entry] { entry(); };
   } else if (auto procedure = suite::suiteProcedure(canonical)) {
     body = [run = *procedure] { run(std::string()); };
@@ -77,7 +71,7 @@ rt::ScriptHost::CallResult HostScript::call(const std::string& name,
                                             const std::vector<std::string>& arguments) {
   CallResult result;
   std::string canonical = upper(name);
-  if (isWindowProcedure(canonical)) {
+  if (isWindowProcedure(module_, canonical)) {
     result.error = canonical + " abre una ventana: se inicia con start, no con call";
     return result;
   }

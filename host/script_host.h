@@ -25,8 +25,9 @@ class HostScript : public rt::ScriptHost {
   suite::INIClass& ini_;
 };
 
-// The module's window procedures and the suite's procedures a script or a menu may start.
-bool isWindowProcedure(const std::string& name);
+// The module's window procedures (its exports but TAVO:INIT, TAVO:KILL and O_VERVRF) and the
+// suite's procedures a script or a menu may start.
+bool isWindowProcedure(const LoadedModule& module, const std::string& name);
 
 // Starts a procedure by name on a new thread, as the tree does, opened with `request`; its thread
 // number, or 0 with `error` set.
