@@ -7,6 +7,12 @@ function(tavo_object_library name)
   foreach(folder ${ARGN})
     file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cc)
     list(FILTER found EXCLUDE REGEX "_(test|main)\\.cc$")
+    # A platform's own files are built for that platform only.
+    if(WIN32)
+      list(FILTER found EXCLUDE REGEX "_posix\\.cc$")
+    else()
+      list(FILTER found EXCLUDE REGEX "_win32\\.cc$")
+    endif()
     list(APPEND sources ${found})
   endforeach()
   # A folder that holds only headers so far still makes a library its users can link.
@@ -18,16 +24,20 @@ function(tavo_object_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
-# tavo_folder_tests(NAME FOLDER [WITHOUT_SUITE] LIBS...): one test program of the folder's
-# *_test.cc files, run by ctest through GoogleTest's discovery. Tests of one folder carry its name
-# as label. WITHOUT_SUITE is for a program that links the platform objects itself instead of
-# libsuite.so: it gets only the temporary-folder fixture, so that no object is linked twice.
+# tavo_folder_tests(NAME FOLDER [WITHOUT_SUITE] [EXCLUDE FILE...] LIBS...): one test program of
+# the folder's *_test.cc files, run by ctest through GoogleTest's discovery. Tests of one folder
+# carry its name as label. WITHOUT_SUITE is for a program that links the platform objects itself
+# instead of libsuite.so: it gets only the temporary-folder fixture, so that no object is linked
+# twice. EXCLUDE leaves out test files that mean nothing on the platform built for.
 function(tavo_folder_tests name folder)
   if(NOT TAVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 arg "WITHOUT_SUITE" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "WITHOUT_SUITE" "" "EXCLUDE")
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*_test.cc)
+  foreach(excluded ${arg_EXCLUDE})
+    list(REMOVE_ITEM tests ${PROJECT_SOURCE_DIR}/${folder}/${excluded})
+  endforeach()
   if(NOT tests)
     return()
   endif()

@@ -1,12 +1,10 @@
 #include "host/sample_files.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "host/stored_zip.h"
 #include "platform/codepage.h"
 #include "platform/fixed_text.h"
 
@@ -23,32 +21,11 @@ void writeText(const fs::path& file, const std::vector<std::string>& lines) {
   for (const auto& line : lines) out << utf8ToWindows1252(line) << "\r\n";
 }
 
-struct ArchivedFile {
-  const char* name;
-  std::string content;
-};
-
-void writeZip(const fs::path& file, const std::vector<ArchivedFile>& files) {
+void writeZip(const fs::path& file, const std::vector<StoredEntry>& entries) {
   if (fs::exists(file)) return;
   fs::create_directories(file.parent_path());
-  archive* zip = archive_write_new();
-  archive_write_set_format_zip(zip);
-  if (archive_write_open_filename(zip, file.c_str()) != ARCHIVE_OK) {
-    archive_write_free(zip);
-    return;
-  }
-  for (const auto& f : files) {
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, f.name);
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_set_size(entry, static_cast<la_int64_t>(f.content.size()));
-    archive_write_header(zip, entry);
-    archive_write_data(zip, f.content.data(), f.content.size());
-    archive_entry_free(entry);
-  }
-  archive_write_close(zip);
-  archive_write_free(zip);
+  std::ofstream out(file, std::ios::binary);
+  out << storedZip(entries);
 }
 
 // Columns 1-8 the file, 9-33 the location word, 35 the folder-only mark.
