@@ -8,6 +8,7 @@
 // the suite's read-only attribute, whoever the writer is.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,12 +51,12 @@ class AtomicFileWriter {
   bool commit();
   // Drops the temporary file; the target stays as it was.
   void abandon();
-  bool active() const { return fd_ >= 0; }
+  bool active() const { return file_ != -1; }
 
  private:
   std::string target_;
   std::string temporary_;
-  int fd_ = -1;
+  std::intptr_t file_ = -1;  // the temporary's descriptor, or its system handle
   bool failed_ = false;
 };
 

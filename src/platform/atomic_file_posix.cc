@@ -161,7 +161,7 @@ bool AtomicFileWriter::begin(const std::string& nativePath) {
     ::fchmod(fd, mode);
   }
   removeStaleTemporaries(folder, name, temporary);
-  fd_ = fd;
+  file_ = fd;
   target_ = target;
   temporary_ = temporary;
   failed_ = false;
@@ -169,13 +169,13 @@ bool AtomicFileWriter::begin(const std::string& nativePath) {
 }
 
 bool AtomicFileWriter::write(std::string_view bytes) {
-  if (fd_ < 0 || failed_) return false;
+  if (file_ < 0 || failed_) return false;
   while (!bytes.empty()) {
     if (faultInjected(faults::FileOperation::kWrite, temporary_)) {
       failed_ = true;
       return false;
     }
-    ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    ssize_t written = ::write(static_cast<int>(file_), bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       failed_ = true;
@@ -187,25 +187,25 @@ bool AtomicFileWriter::write(std::string_view bytes) {
 }
 
 bool AtomicFileWriter::commit() {
-  if (fd_ < 0) return false;
-  bool ok =
-      !failed_ && !faultInjected(faults::FileOperation::kSync, temporary_) && ::fsync(fd_) == 0;
+  if (file_ < 0) return false;
+  bool ok = !failed_ && !faultInjected(faults::FileOperation::kSync, temporary_) &&
+            ::fsync(static_cast<int>(file_)) == 0;
   // Renamed before it is closed, so that its lock keeps the temporary from cleaners until then.
   ok = ok && !faultInjected(faults::FileOperation::kRename, target_) &&
        ::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) ::unlink(temporary_.c_str());
-  ok = ::close(fd_) == 0 && ok;
-  fd_ = -1;
+  ok = ::close(static_cast<int>(file_)) == 0 && ok;
+  file_ = -1;
   if (!ok) return false;
   syncFolder(folderOf(target_));
   return true;
 }
 
 void AtomicFileWriter::abandon() {
-  if (fd_ < 0) return;
+  if (file_ < 0) return;
   ::unlink(temporary_.c_str());
-  ::close(fd_);
-  fd_ = -1;
+  ::close(static_cast<int>(file_));
+  file_ = -1;
 }
 
 bool readWholeFile(const std::string& nativePath, std::string& bytes) {

@@ -1,7 +1,5 @@
 #include "platform/date.h"
 
-#include <time.h>
-
 #include <cstdio>
 
 namespace tavo {
@@ -84,13 +82,6 @@ std::optional<Date> Date::fromDayMonthYear(int day, int month, int year) {
   }
   auto days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   return Date(static_cast<std::int32_t>(days - kDayZero));
-}
-
-Date Date::today() {
-  time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  return fromDayMonthYear(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900).value_or(Date());
 }
 
 std::optional<Date> Date::fromIso(std::string_view text) {
