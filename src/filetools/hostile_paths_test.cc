@@ -120,6 +120,41 @@ TEST_F(HostilePaths, EveryWriterTakesAShortNameOrRefusesTheEntry) {
   }
 }
 
+TEST_F(HostilePaths, NamesThatWouldAddAWordAreRefused) {
+  temp_.write("ZIP/progs.zip -d", "x");  // exists, so its source has a short form
+  for (const char* name : {"CU E", "CU\tE", "CU*", "CU?", "O=X", "CU,E", "CU\r\nE", "CUĘ"}) {
+    install::QbrEntry data;
+    data.archivo = name;
+    data.ubicacion = data.ouput = "C:\\DAT\\CUE.dat";
+    data.path = "C:\\DAT\\CUE";
+    auto unsafe = unsafeValue("Convertir Estructura", data, "C:\\ZIP\\O_files.cla");
+    ASSERT_TRUE(unsafe) << name;
+    EXPECT_EQ(unsafe->kind, UnsafeValue::Kind::kName) << name;
+  }
+  struct {
+    const char* archive;
+    const char* command;  // nullptr: refused
+  } archives[] = {
+      {"progs.zip -d", "Pkunzip -o C:\\ZIP\\PROGS~1.ZIP      C:\\DAT\\"},
+      {"nada.zip -d", nullptr},
+      {"a O=b.zip", nullptr},
+      {"a?.zip", nullptr},
+      {"a\nb.zip", nullptr},
+  };
+  for (const auto& a : archives) {
+    install::QbrEntry archive;
+    archive.archivo = a.archive;
+    archive.ubicacion = "C:\\DAT\\";
+    auto command = install::unzipCommand(archive, "C:\\ZIP\\");
+    if (a.command == nullptr) {
+      EXPECT_FALSE(command) << a.archive;
+      EXPECT_TRUE(install::entryRefusal(archive, "C:\\ZIP\\")) << a.archive;
+    } else {
+      EXPECT_EQ(command.value_or("<refused>"), a.command);
+    }
+  }
+}
+
 TEST_F(HostilePaths, ALetterTheCodePageLacksNeverBecomesAWildcard) {
   // The data file exists and has a short name; its keys' stem does not, so "Borrar Llaves" can
   // only refuse it rather than delete the keys of CUE as "CUE?.k*" would.
