@@ -111,7 +111,8 @@ std::optional<std::string> existingName(const std::string& folder, const std::st
   for (const auto& candidate : entries) {
     if (upper(candidate) == wanted && (!found || candidate < *found)) found = candidate;
   }
-  if (found || name.find('~') == std::string::npos) return found;
+  // Only a name shaped as a short one can be another entry's alias.
+  if (found || name.find('~') == std::string::npos || !isShortName(name)) return found;
   for (const auto& [entry, shortName] : shortNamesOf(entries)) {
     if (shortName == wanted) return entry;
   }
