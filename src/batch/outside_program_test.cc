@@ -1,12 +1,11 @@
 #include "batch/outside_program.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "batch/batch_test_support.h"
+#include "tests/support/system_faults.h"
 
 namespace tavo::batch {
 namespace {
@@ -50,7 +49,8 @@ TEST_F(OutsideProgramTest, LooksInTheLibraryFolderThenOnPathIgnoringCase) {
   EXPECT_EQ(findProgram("CFIL", library, search), cfil);
   EXPECT_EQ(findProgram("CFIL", "", search), pathCfil);
   EXPECT_EQ(findProgram("csrt", library, search), csrt);
-  if (geteuid() != 0) {  // root may run what it cannot execute by its mode bits
+  if (!tavo::test::runningAsAdministrator()) {  // root may run what it cannot execute by its mode
+                                                // bits
     EXPECT_EQ(findProgram("CScn", library, search), std::nullopt);
   }
   EXPECT_EQ(findProgram("CCVT", library, search), std::nullopt);
@@ -59,14 +59,14 @@ TEST_F(OutsideProgramTest, LooksInTheLibraryFolderThenOnPathIgnoringCase) {
 
 TEST_F(OutsideProgramTest, PassesTheWordsExactlyAndWaitsForTheEnd) {
   standIn("DLL/cfil");
-  int opened = ::open(temp_.at("DLL/cfil").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(opened, 0);
-  ASSERT_EQ(::dup2(opened, 100), 100);  // open without close-on-exec: the utility must not get it
-  ::close(opened);
-  std::string outcome =
-      runProgram({"CFIL", "S=C:\\APP\\O_files.cla", "L=CUE", "I=C:\\DAT\\CUE.*", "O=$HOME"},
-                 temp_.at("DLL"), "");
-  ::close(100);
+  std::string outcome;
+  {
+    // Open without close-on-exec: the utility must not get it.
+    tavo::test::InheritableOpenFile inheritable(temp_.at("DLL/cfil"), 100);
+    ASSERT_TRUE(inheritable.open());
+    outcome = runProgram({"CFIL", "S=C:\\APP\\O_files.cla", "L=CUE", "I=C:\\DAT\\CUE.*", "O=$HOME"},
+                         temp_.at("DLL"), "");
+  }
   EXPECT_EQ(outcome, "terminó con código 3");
   EXPECT_EQ(lines("DLL/cfil.args"), (std::vector<std::string>{fs::current_path().string(), "alone",
                                                               "S=C:\\APP\\O_files.cla", "L=CUE",

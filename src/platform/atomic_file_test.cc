@@ -1,12 +1,11 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
 
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo {
@@ -45,15 +44,11 @@ TEST(AtomicFileTest, FailsWithoutTouchingTheOldFile) {
   EXPECT_TRUE(fs::is_directory(temp.at("folder")));
 
   temp.write("old.ini", "old");
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit limit = saved;
-  limit.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  bool written = writeFileAtomically(temp.at("old.ini"), std::string(100000, 'x'));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  bool written;
+  {
+    test::FileSizeLimit limit(4096);
+    written = writeFileAtomically(temp.at("old.ini"), std::string(100000, 'x'));
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(temp.read("old.ini"), "old");
   EXPECT_EQ(entriesIn(temp.path()), 2);  // the folder and the old file; no temporary left
@@ -128,7 +123,7 @@ TEST(AtomicFileTest, AWriteThroughALinkReachesItsFileAndKeepsTheLink) {
 TEST(AtomicFileTest, RefusesWhatIsNoPlainFileAndReadOnlyFilesEvenForRoot) {
   test::TempFolder temp;
   temp.makeFolder("folder");
-  ASSERT_EQ(::mkfifo(temp.at("fifo").c_str(), 0666), 0);
+  ASSERT_TRUE(test::makeNamedPipe(temp.at("fifo")));
   temp.write("readonly.ini", "kept");
   fs::permissions(temp.at("readonly.ini"), fs::perms::owner_read | fs::perms::group_read);
   fs::create_symlink("fifo", temp.at("to-fifo"));

@@ -1,7 +1,6 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -9,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/suite_path.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo {
@@ -236,7 +236,7 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheFileAsItWas) {
 }
 
 TEST_F(IniFileTest, AReadOnlyFolderRefusesTheWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  if (test::runningAsAdministrator()) GTEST_SKIP() << "permissions do not stop root";
   temp_.write("ro/ZUL.INI", "[A]\r\nx=1\r\n");
   std::filesystem::permissions(
       temp_.at("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

@@ -1,18 +1,17 @@
 #include "platform/launcher.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/suite_path.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo {
@@ -54,25 +53,22 @@ class LauncherTest : public ::testing::Test {
 TEST_F(LauncherTest, StartsTheRunnerDetachedOnTheNativePath) {
   // An open file without close-on-exec, which the runner must not inherit (at a number the
   // runner's shell leaves alone).
-  int opened = ::open(temp_.at("Batch/unzip.bat").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(opened, 0);
-  int open = ::dup2(opened, 100);
-  ::close(opened);
-  ASSERT_EQ(open, 100);
-  temp_.write("runner/fd", std::to_string(open));
+  auto inheritable = std::make_unique<test::InheritableOpenFile>(temp_.at("Batch/unzip.bat"), 100);
+  ASSERT_TRUE(inheritable->open());
+  temp_.write("runner/fd", std::to_string(inheritable->number()));
 
   BatchLauncher batch(temp_.at("runner"));
   std::string suitePath = *toSuitePath(temp_.at("batch/UNZIP.BAT"));
   EXPECT_TRUE(batch.start(" \"" + suitePath + "\" "));
   auto report = waitForLines(temp_.at("runner/report"));
-  ::close(open);
+  inheritable.reset();
   ASSERT_EQ(report.size(), 6u);
   EXPECT_EQ(report[0], temp_.at("Batch/unzip.bat"));  // the name as it is on disk
   std::istringstream ids(report[1]);
   int pid = 0, session = 0;
   ids >> pid >> session;
   EXPECT_EQ(pid, session);  // a session of its own
-  EXPECT_NE(session, getsid(0));
+  EXPECT_NE(session, test::sessionOfThisProcess());
   EXPECT_EQ(report[2], "/dev/null");
   EXPECT_EQ(report[3], "/dev/null");
   EXPECT_EQ(report[4], "/dev/null");
@@ -91,7 +87,7 @@ TEST_F(LauncherTest, RefusesWhatItCannotStart) {
   BatchLauncher noRunner(temp_.at("Batch"));
   EXPECT_FALSE(noRunner.start(*toSuitePath(temp_.at("Batch/unzip.bat"))));
   std::filesystem::permissions(temp_.at("runner/tavo-batch"), std::filesystem::perms::owner_read);
-  if (geteuid() != 0) {  // root may run what it cannot execute by its mode bits
+  if (!test::runningAsAdministrator()) {  // root may run what it cannot execute by its mode bits
     EXPECT_FALSE(batch.start(*toSuitePath(temp_.at("Batch/unzip.bat"))));
   }
 }

@@ -1,14 +1,12 @@
 #include "platform/suite_path.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo {
@@ -184,9 +182,7 @@ TEST_F(SuitePathTest, ShortFormsHoldNoBlankAndResolveBackInAnyCase) {
 
 TEST_F(SuitePathTest, AFolderMadeLaterNeverRenumbersTheOnesBefore) {
   temp_.makeFolder("mi suite b");
-  struct statx info {};
-  if (::statx(AT_FDCWD, temp_.at("mi suite b").c_str(), 0, STATX_BTIME, &info) != 0 ||
-      (info.stx_mask & STATX_BTIME) == 0) {
+  if (!test::keepsBirthTime(temp_.at("mi suite b"))) {
     GTEST_SKIP() << "the file system keeps no birth time";
   }
   EXPECT_EQ(toShortPath("C:\\mi suite b"), "C:\\MISUIT~1");

@@ -1,9 +1,6 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -11,6 +8,7 @@
 
 #include "platform/held_files.h"
 #include "platform/suite_path.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo {
@@ -202,36 +200,27 @@ TEST_F(TextFileTest, CreatingAfreshReplacesTheFileOnlyAtClose) {
 TEST_F(TextFileTest, AProcessThatDiesBeforeCloseLeavesTheOldFileWhole) {
   temp_.write("fildel.bat", "old\r\n");
   std::string path = suitePath("fildel.bat");
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  int code = test::exitCodeOfCopy([&] {
     TextFile file;
-    if (!file.create(path)) _exit(2);
+    if (!file.create(path)) return 2;
     for (int i = 0; i < 1000; ++i) file.writeLine(std::string(2000, 'x'));
-    _exit(0);  // dies without closing
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+    test::dieNow(0);  // dies without closing
+  });
+  ASSERT_EQ(code, 0);
   EXPECT_EQ(temp_.read("fildel.bat"), "old\r\n");
 }
 
 TEST_F(TextFileTest, AWriteThatFailsLeavesTheOldFileWhole) {
   temp_.write("filcsrt.bat", "old\r\n");
   // A file size limit makes the writes fail part way, as a full disk would.
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit limit = saved;
-  limit.rlim_cur = 64 << 10;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  TextFile file;
-  bool created = file.create(suitePath("filcsrt.bat"));
-  for (int i = 0; created && i < 1000; ++i) file.writeLine(std::string(2000, 'x'));
-  bool closed = file.close();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  bool created, closed;
+  {
+    test::FileSizeLimit limit(64 << 10);
+    TextFile file;
+    created = file.create(suitePath("filcsrt.bat"));
+    for (int i = 0; created && i < 1000; ++i) file.writeLine(std::string(2000, 'x'));
+    closed = file.close();
+  }
   ASSERT_TRUE(created);
   EXPECT_FALSE(closed);
   EXPECT_EQ(temp_.read("filcsrt.bat"), "old\r\n");

@@ -1,13 +1,14 @@
 #include "platform/threads.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <thread>
+
+#include "tests/support/system_faults.h"
 
 namespace tavo {
 namespace {
@@ -61,16 +62,7 @@ TEST_F(ThreadsTest, NumbersThreadsFromACounter) {
 TEST_F(ThreadsTest, RaisesTheStackToTheMinimum) {
   for (std::size_t requested : {std::size_t{16384}, std::size_t{24u << 20}}) {
     std::promise<std::size_t> size;
-    startThread(
-        [&] {
-          pthread_attr_t attributes;
-          pthread_getattr_np(pthread_self(), &attributes);
-          std::size_t bytes = 0;
-          pthread_attr_getstacksize(&attributes, &bytes);
-          pthread_attr_destroy(&attributes);
-          size.set_value(bytes);
-        },
-        requested, "stack");
+    startThread([&] { size.set_value(test::stackSizeOfThisThread()); }, requested, "stack");
     std::size_t got = size.get_future().get();
     waitForStartedThreads();
     EXPECT_GE(got, std::max(requested, kMinimumThreadStack)) << requested;

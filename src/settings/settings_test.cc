@@ -1,8 +1,6 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "platform/ini_file.h"
 #include "platform/suite_path.h"
 #include "suite/shared_values.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo::settings {
@@ -119,14 +118,10 @@ TEST_F(SettingsTest, AFailedWriteIsNotReportedAndLeavesTheOldFile) {
       "; " + std::string(400, 'a') + "\r\n[MODELOS]\r\nOfiles=C:\\VIEJO\\O_files.cla\r\n";
   folder.write("ZUL.INI", before);
   // A file-size limit makes every write beyond it fail, for root as for anybody.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  writeDataFileListPath("C:\\OTRO\\O_files.cla");
-  setrlimit(RLIMIT_FSIZE, &old);
+  {
+    test::FileSizeLimit limit(100);
+    writeDataFileListPath("C:\\OTRO\\O_files.cla");
+  }
   EXPECT_EQ(folder.read("ZUL.INI"), before);
 }
 

@@ -1,11 +1,9 @@
 #include "store/file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -13,6 +11,7 @@
 
 #include "store/records.h"
 #include "tests/support/outside_sql.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavo::store {
@@ -355,30 +354,19 @@ TEST_F(FileTest, AProcessKilledInTheMiddleOfAStreamLeavesTheTableAsItWas) {
     }
   }).join();
 
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  bool killed = test::killCopyWhenReady([](const std::function<void()>& ready) {
     File<EmpRecord> emp;
-    if (emp.stream() != Status::kOk) _exit(1);
+    if (emp.stream() != Status::kOk) return 1;
     EmpRecord e;
     e.apellido = std::string(150, 'x');
     for (long i = 0;; ++i) {
       e.empleado = "H" + std::to_string(i);
-      if (emp.add(e) != Status::kOk) _exit(1);
+      if (emp.add(e) != Status::kOk) return 1;
       // Enough by now to have spilled pages of the unfinished transaction to disk.
-      if (i == 5000 && write(ready[1], "x", 1) != 1) _exit(1);
+      if (i == 5000) ready();
     }
-  }
-  close(ready[1]);
-  char signal = 0;
-  ASSERT_EQ(read(ready[0], &signal, 1), 1) << "the child failed before it was ready";
-  close(ready[0]);
-  kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  });
+  ASSERT_TRUE(killed) << "the child failed before it was ready";
 
   Database::close();
   ASSERT_EQ(Database::open(path_), Database::OpenResult::kOpened) << Database::lastOpenError();
