@@ -4,19 +4,14 @@
 // whole, the user told when anything was not stored, the window closed by the script as usual,
 // and no temporary file behind. Each test prints its line of the sweep table.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <regex>
-#include <set>
 #include <sstream>
 
 #include "batch/batch_test_support.h"
@@ -24,16 +19,10 @@
 #include "store/file.h"
 #include "store/records.h"
 #include "tests/support/suite_folder.h"
-
-extern char** environ;
+#include "tests/support/suite_state.h"
 
 namespace tavo::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-// What a step may change: table rows (sorted) and file contents, by name; a missing file is "".
-using State = std::map<std::string, std::string>;
 
 // How one run went.
 struct Outcome {
@@ -44,6 +33,8 @@ struct Outcome {
   // line it waited at (from 1; past the last line when the script had ended).
   int unansweredAt = 0;
   bool wrongButton = false;
+  // The line where the script found windows still open that should have closed by then.
+  int openAt = 0;
 };
 
 // One step under the sweep: a fresh suite made ready, then the host on `script` (or, without a
@@ -57,56 +48,14 @@ struct Step {
   std::vector<std::string> tables;
   std::vector<std::string> files;  // relative to the suite's folder
   std::string closing;             // the transcript line that shows the window closed as asked
+  // A file, and the start of the transcript line that a run which did not store it lacks.
+  std::string onlyWhenStored;
+  std::string lineWhenStored;
 };
 
-std::string rowsOf(sqlite3* db, const std::string& table) {
-  std::vector<std::string> rows;
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table).c_str(), -1, &statement, nullptr) !=
-      SQLITE_OK) {
-    return "(no se puede leer " + table + ")";
-  }
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    std::string row;
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-      const unsigned char* text = sqlite3_column_text(statement, i);
-      row += (text ? reinterpret_cast<const char*>(text) : "NULL") + std::string("|");
-    }
-    rows.push_back(row);
-  }
-  sqlite3_finalize(statement);
-  std::sort(rows.begin(), rows.end());
-  std::string all;
-  for (const auto& r : rows) all += r + "\n";
-  return all;
-}
-
 // The step's tables and files, and whether the database passes its integrity check.
-State stateOf(const SuiteFolder& suite, const Step& step, bool& whole) {
-  State state;
-  whole = true;
-  if (!step.tables.empty()) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(suite.at("suite.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    for (const auto& table : step.tables) state["table " + table] = rowsOf(db, table);
-    whole = rowsOf(db, "pragma_integrity_check") == "ok|\n";
-    sqlite3_close(db);
-  }
-  for (const auto& file : step.files) {
-    state["file " + file] = suite.exists(file) ? suite.read(file) : "";
-  }
-  return state;
-}
-
-// Hidden temporaries of the atomic writes (".NAME.XXXXXX") and rollback journals left anywhere.
-std::vector<std::string> leftovers(const SuiteFolder& suite) {
-  static const std::regex temporary(R"(\..+\.[A-Za-z0-9]{6}|.*-journal)");
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(suite.path())) {
-    std::string name = entry.path().filename().string();
-    if (std::regex_match(name, temporary)) found.push_back(name);
-  }
-  return found;
+SuiteState stateOf(const SuiteFolder& suite, const Step& step, bool& whole) {
+  return suiteState(suite, step.tables, step.files, whole);
 }
 
 std::vector<std::string> logLines(const std::string& path) {
@@ -141,6 +90,9 @@ Outcome runScript(const SuiteFolder& suite, const std::string& script,
   static const std::regex unanswered(R"(línea ([0-9]+): el mensaje .* quedó sin respuesta)");
   std::smatch found;
   if (std::regex_search(run.errors, found, unanswered)) outcome.unansweredAt = std::stoi(found[1]);
+  static const std::regex open(
+      R"(línea ([0-9]+): (wait: las ventanas .* esperan una orden|el guion terminó con ventanas abiertas))");
+  if (std::regex_search(run.errors, found, open)) outcome.openAt = std::stoi(found[1]);
   static const std::regex wrongButton(R"(línea ([0-9]+): la respuesta OK no es un botón)");
   if (std::regex_search(run.errors, found, wrongButton)) {
     outcome.unansweredAt = std::stoi(found[1]);
@@ -151,22 +103,10 @@ Outcome runScript(const SuiteFolder& suite, const std::string& script,
 
 // tavo-batch on C:\APP\unzip.bat; told by an error in its log.
 Outcome runBatch(const SuiteFolder& suite, const std::vector<std::string>& environment) {
-  std::string program = binFolder() + "/tavo-batch";
-  std::string file = suite.at("c/APP/unzip.bat");
-  std::vector<char*> argv = {program.data(), file.data(), nullptr};
-  std::vector<std::string> added = environment;
-  std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-  for (auto& e : added) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, suite.path().c_str());
-  pid_t pid = 0;
   Outcome outcome;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return outcome;
+  pid_t pid = startProgram({binFolder() + "/tavo-batch", suite.at("c/APP/unzip.bat")}, suite.path(),
+                           environment);
+  if (pid < 0) return outcome;
   int status = 0;
   waitpid(pid, &status, 0);
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -195,6 +135,14 @@ Outcome runStep(const Step& step, const std::string& plan, std::unique_ptr<Suite
     std::string script;
     for (const auto& line : lines) script += line + "\n";
     Outcome outcome = runScript(*suite, script, environment);
+    if (outcome.openAt != 0 && attempt < 5) {
+      // A window a failure kept open, so that nothing typed into it is lost, is closed.
+      lines.insert(
+          lines.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(lines.size()),
+                                                   outcome.openAt - 1),
+          "close");
+      continue;
+    }
     if (outcome.unansweredAt == 0 || attempt == 5) return outcome;
     auto at = std::min(lines.size(), static_cast<std::size_t>(outcome.unansweredAt - 1));
     if (outcome.wrongButton) {
@@ -207,7 +155,7 @@ Outcome runStep(const Step& step, const std::string& plan, std::unique_ptr<Suite
 
 void sweep(const Step& step) {
   if (!faults::available()) GTEST_SKIP() << "built without TAVO_FAULT_HOOKS";
-  State before, after;
+  SuiteState before, after;
   long count = 0;
   {
     std::unique_ptr<SuiteFolder> suite;
@@ -244,13 +192,10 @@ void sweep(const Step& step) {
         if (line.find(" failed ") != std::string::npos) failed = line;
       }
       bool whole = false;
-      State state = stateOf(*suite, step, whole);
-      std::vector<std::string> mixed;
-      for (const auto& [part, content] : state) {
-        if (content != before.at(part) && content != after.at(part)) mixed.push_back(part);
-      }
+      SuiteState state = stateOf(*suite, step, whole);
+      std::vector<std::string> mixed = mixedParts(state, before, after);
       bool stored = state == after;
-      auto left = leftovers(*suite);
+      auto left = temporariesLeft(*suite);
       bool closed =
           step.closing.empty() || outcome.transcript.find(step.closing) != std::string::npos;
       std::vector<std::string> faults;
@@ -260,6 +205,11 @@ void sweep(const Step& step) {
       if (!whole) faults.push_back("integrity_check failed");
       if (!stored && !outcome.told) faults.push_back("not stored and nobody told");
       if (!closed) faults.push_back("the window did not close as asked");
+      if (!step.onlyWhenStored.empty() &&
+          state.at("file " + step.onlyWhenStored) != after.at("file " + step.onlyWhenStored) &&
+          outcome.transcript.find("\n" + step.lineWhenStored) != std::string::npos) {
+        faults.push_back("went on as if " + step.onlyWhenStored + " were stored");
+      }
       if (!left.empty()) faults.push_back("left behind: " + left.front());
       if (faults.empty()) {
         ++held;
@@ -333,6 +283,68 @@ TEST(FaultSweep, CountersUpdate) {
   step.script = ("start TAVO:GENCNS\naccept ?Button2\nwait\n");
   step.tables = {"gcss"};
   step.closing = "close Tavo:GenCNS response";
+  sweep(step);
+}
+
+TEST(FaultSweep, IniEditorSave) {
+  Step step;
+  step.name = "INI editor save";
+  step.values = {"GLO:PATH=C:\\APLIC\\EMP01\\"};
+  step.prepare = [](SuiteFolder& suite) {
+    std::string text = "[MODELOS]\r\n";
+    for (int i = 0; i < 30; ++i) text += "clave" + std::to_string(i) + "=valor\r\n";
+    suite.writeOnC("C:\\APLIC\\Zul.Ini", text);
+  };
+  step.script =
+      ("start TAVO:BRWINI\nselect ?GLO:QTX 2\naccept Cambiar\ntype ?QTX:LINE clave0=cambiada\n"
+       "accept Aceptar\naccept \"Aceptar Cambios\"\nwait\n");
+  step.files = {"c/APLIC/Zul.Ini"};
+  step.closing = "close Tavo:BrwINI response";
+  sweep(step);
+}
+
+TEST(FaultSweep, DataFileToolsBatchFile) {
+  Step step;
+  step.name = "data-file tools batch file";
+  step.values = {"GLO:COMPANIA=03", "GLO:PATHDLL=C:\\DLL\\"};
+  step.prepare = [](SuiteFolder& suite) {
+    suite.makeFolder("c/DLL");
+    suite.write("ZUL.INI", "[MODELOS]\r\nOfiles=C:\\APP\\O_files.cla\r\n");
+    suite.withDatabase([](store::Connection&) {
+      store::File<store::ArhRecord> arh;
+      for (const char* name : {"ART", "CUE", "EMP"}) {
+        arh.add({"03", "SUITE", name, std::string("C:\\DAT\\") + name});
+      }
+    });
+  };
+  step.script = ("start TAVO:CONVOTROS\naccept Todos\nclose\n");
+  step.files = {"c/DLL/filcfil.bat", "ZUL.INI"};
+  step.closing = "close Tavo:CONVotros response";
+  step.onlyWhenStored = "c/DLL/filcfil.bat";
+  step.lineWhenStored = "exec ";
+  sweep(step);
+}
+
+TEST(FaultSweep, ApplicationInstallationUnzipBat) {
+  Step step;
+  step.name = "application installation unzip.bat";
+  step.prepare = [](SuiteFolder& suite) {
+    suite.makeFolder("c/APP");
+    suite.writeOnC("C:\\m\\DzipMdl.mdl",
+                   "progs.zip           \\         unzip\r\n"
+                   "utiles.zip          dll       unzip\r\n"
+                   "datos.zip           datos     copy\r\n");
+  };
+  step.script =
+      ("start TAVO:INSTAPL\ntype ?GLO:TIPOAPL Instalacion\ntype ?GLO:MODELOTPWI "
+       "C:\\m\\DzipMdl.mdl\n"
+       "type ?GLO:PATHEMP C:\\ZIP\\\ntype ?GLO:PATHCIA C:\\APP\\\ntype ?LOC:PATHDLL "
+       "C:\\APP\\DLL\\\n"
+       "type ?LOC:PATHDATOS C:\\APP\\DAT\\\naccept Verificar\naccept Aceptar\nclose\n");
+  step.files = {"c/APP/unzip.bat", "ZUL.INI"};
+  step.closing = "close Tavo:InstAPL response";
+  step.onlyWhenStored = "c/APP/unzip.bat";
+  step.lineWhenStored = "exec ";
   sweep(step);
 }
 

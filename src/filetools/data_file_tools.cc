@@ -129,7 +129,9 @@ class DataFileTools : public frame::FramedWindow {
   // Whatever the response; not on the early end of a run that wrote nothing.
   void closing() override {
     registry_.reset();
-    settings::writeDataFileListPath(pthFiles_.get());
+    if (auto failed = settings::writeDataFileListPath(pthFiles_.get())) {
+      tell("No se pudo grabar el archivo " + std::string(*failed), rt::Icon::kExclamation);
+    }
   }
 
  private:
@@ -190,7 +192,8 @@ class DataFileTools : public frame::FramedWindow {
     const std::string batchPath = std::string(rtrim(v.gloPathdll.get())) + batchFileName(type);
     v.gloOuput.set(batchPath);
     TextFile batch;
-    batch.create(batchPath);
+    bool stored = batch.create(batchPath);
+    std::vector<std::size_t> processed;  // marks cleared once the file is stored
     long long written = 0;
     bool sourceReported = false;
     const std::size_t toDo = files_.count();
@@ -205,14 +208,24 @@ class DataFileTools : public frame::FramedWindow {
         sourceReported = sourceReported || shared;
         continue;
       }
-      for (const auto& line : batchLines(type, *entry, source)) batch.writeLine(line);
+      for (const auto& line : batchLines(type, *entry, source)) {
+        stored = batch.writeLine(line) && stored;
+      }
       ++written;
-      if (mode == RunMode::kMarkedOnly) {
+      if (mode == RunMode::kMarkedOnly) processed.push_back(position);
+    }
+    stored = batch.close() && stored;
+    if (written > 0 && !stored) {
+      tell("No se pudo grabar el archivo " + batchPath, rt::Icon::kExclamation);
+      progress.finish();
+      return;
+    }
+    for (std::size_t position : processed) {
+      if (auto entry = files_.get(position)) {
         entry->marca = 0;
         files_.put(position, std::move(*entry));
       }
     }
-    batch.close();
     if (written == 0) {
       tell("Conversion no realizada ", rt::Icon::kQuestion);
       endProcedure();

@@ -237,7 +237,8 @@ class IniBrowse : public frame::FramedWindow {
 
   // Replaces the loaded file, atomically, by the list's lines and the comments at their places.
   // False, after saying why, when the file is read-only or is no plain file (a folder, a FIFO, a
-  // device): it is then never opened for writing. Any other failure is not examined.
+  // device): it is then never opened for writing; or when writing it failed (a disk error, a full
+  // disk): it is then as it was.
   bool write() {
     suite::values().gloOuput.set(loadedPath_);
     if (auto native = toNativePath(loadedPath_)) {
@@ -257,7 +258,7 @@ class IniBrowse : public frame::FramedWindow {
     for (const auto& entry : lines_.list.snapshot()) editable.emplace_back(rtrim(entry.line));
     const std::vector<std::string> lines = comments_.join(editable);
     TextFile file;
-    file.create(loadedPath_, loadedEncoding_, loadedWithByteOrderMark_);
+    bool stored = file.create(loadedPath_, loadedEncoding_, loadedWithByteOrderMark_);
     frame::Progress progress = startProgress(static_cast<long long>(lines.size()));
     std::map<std::string, std::deque<std::string>> untouched = bytesOfLines_;
     for (const auto& line : lines) {
@@ -265,15 +266,18 @@ class IniBrowse : public frame::FramedWindow {
       // A line as it was loaded goes back in the bytes it was read in.
       auto found = untouched.find(line);
       if (found != untouched.end() && !found->second.empty()) {
-        file.writeLineBytes(found->second.front());
+        stored = file.writeLineBytes(found->second.front()) && stored;
         found->second.pop_front();
       } else {
-        file.writeLine(line);
+        stored = file.writeLine(line) && stored;
       }
     }
-    file.close();
+    stored = file.close() && stored;
     progress.finish();
-    return true;
+    if (!stored) {
+      tell("No se pudo grabar el archivo " + loadedPath_, rt::Icon::kExclamation);
+    }
+    return stored;
   }
 
   // The bytes each loaded line was read from, by the text the editor holds of it (a comment as

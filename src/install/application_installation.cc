@@ -137,8 +137,11 @@ class ApplicationInstallation : public AssistantWindow {
   }
 
   void writeSettings() {
-    settings::writeApplicationInstallationSettings(
-        {modeloTpwi_.get(), pathCia_.get(), pathSyf_.get(), pathEmp_.get(), pathClarion_.get()});
+    if (auto failed = settings::writeApplicationInstallationSettings(
+            {modeloTpwi_.get(), pathCia_.get(), pathSyf_.get(), pathEmp_.get(),
+             pathClarion_.get()})) {
+      tell("No se pudo grabar el archivo " + std::string(*failed), rt::Icon::kExclamation);
+    }
   }
 
   // The verify step: the model's archives with their target folders. Nothing that the command
@@ -187,19 +190,25 @@ class ApplicationInstallation : public AssistantWindow {
     if (auto refusal = zipFolderRefusal(zipFolder)) {
       tell(*refusal, rt::Icon::kExclamation);
     }
-    // Failures of the batch file itself are not examined: they show in its run.
-    out_.create(batchPath);
+    // What the batch file does shows in its run; a batch file that could not be written is
+    // neither started nor kept.
+    bool written = out_.create(batchPath);
     std::vector<QbrEntry> entries = files_.snapshot();
     frame::Progress progress = startProgress(static_cast<long long>(entries.size()));
     long long commands = 0;
     for (const QbrEntry& entry : entries) {
       progress.step();
       if (auto command = unzipCommand(entry, zipFolder)) {
-        out_.writeLine(*command);
+        written = out_.writeLine(*command) && written;
         ++commands;
       }
     }
-    out_.close();
+    written = out_.close() && written;
+    if (commands > 0 && !written) {
+      tell("No se pudo grabar el archivo " + batchPath, rt::Icon::kExclamation);
+      controls_.restoreEnabled();
+      return;
+    }
     if (commands == 0) {
       tell("Instalacion no realizada ", rt::Icon::kQuestion);
       endProcedure();

@@ -238,8 +238,11 @@ class FileInstallation : public AssistantWindow {
     files_.clear();
     progress.finish();
     controls_.restoreEnabled();
-    settings::writeFileInstallationSettings({modeloTpwi_.get(), pathSyf_.get(), pathEmp_.get(),
-                                             pathCia_.get(), pathClarion_.get(), pathDll_.get()});
+    if (auto failed = settings::writeFileInstallationSettings(
+            {modeloTpwi_.get(), pathSyf_.get(), pathEmp_.get(), pathCia_.get(), pathClarion_.get(),
+             pathDll_.get()})) {
+      tell("No se pudo grabar el archivo " + std::string(*failed), rt::Icon::kExclamation);
+    }
     files_.clear();
     tipoArh_.set("Manual");
     applyLayout();

@@ -274,7 +274,13 @@ IniPairs readIniSection(std::string_view section, std::string_view file) {
 
 bool writeIniKey(std::string_view section, std::string_view key, std::string_view value,
                  std::string_view file) {
-  if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) return false;
+  return writeIniKeys({{section, key, value}}, file);
+}
+
+bool writeIniKeys(const std::vector<IniKey>& keys, std::string_view file) {
+  for (const IniKey& k : keys) {
+    if (holdsLineBreak(k.section) || holdsLineBreak(k.key) || holdsLineBreak(k.value)) return false;
+  }
   auto native = toNativePath(file);
   if (!native) return false;
   std::lock_guard lock(writeMutex());
@@ -283,7 +289,8 @@ bool writeIniKey(std::string_view section, std::string_view key, std::string_vie
     // A missing file is started empty; one that exists but cannot be read is left alone.
     if (detail::nativeStatus(*native)) return false;
   }
-  std::string updated = writeIniKeyToText(bytes, section, key, value);
+  std::string updated = bytes;
+  for (const IniKey& k : keys) updated = writeIniKeyToText(updated, k.section, k.key, k.value);
   if (updated == bytes) return true;
   return writeFileAtomically(*native, updated);
 }

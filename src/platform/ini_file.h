@@ -41,6 +41,15 @@ std::string readIniKey(std::string_view section, std::string_view key,
 bool writeIniKey(std::string_view section, std::string_view key, std::string_view value,
                  std::string_view file);
 
+// Several keys written with one rewrite of the file, in order, so that they are stored all or
+// none; false when the file could not be written (it is then as it was).
+struct IniKey {
+  std::string_view section;
+  std::string_view key;
+  std::string_view value;
+};
+bool writeIniKeys(const std::vector<IniKey>& keys, std::string_view file);
+
 // Every key line of the section, as (key, value) in file order, the values read as above; empty
 // when the file or the section is missing.
 using IniPairs = std::vector<std::pair<std::string, std::string>>;

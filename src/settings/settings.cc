@@ -21,9 +21,9 @@ std::string readPath(std::string_view section, std::string_view key, std::string
   return withinField(std::string(rtrim(readIniKey(section, key, fallback, file))));
 }
 
-void writePath(std::string_view section, std::string_view key, std::string_view value,
+bool writePath(std::string_view section, std::string_view key, std::string_view value,
                std::string_view file) {
-  writeIniKey(section, key, rtrim(value), file);
+  return writeIniKey(section, key, rtrim(value), file);
 }
 
 std::string currentFolder() {
@@ -48,13 +48,20 @@ FileInstallationSettings readFileInstallationSettings() {
   return s;
 }
 
-void writeFileInstallationSettings(const FileInstallationSettings& s) {
-  writePath("MODELOS", "MdlArchivos", s.model, kZulIni);
-  writePath("MODELOS", "PathModelos", s.systemFolder, kZulIni);
-  writePath(companySection(), "PathEmpresa", s.companyFolder, kZulEmprIni);
-  writePath(companySection(), "PathCia", s.generalFolder, kZulEmprIni);
-  writePath("MODELOS", "PathClarion", s.clarionFolder, kZulIni);
-  writePath("MODELOS", "PathDll", s.libraryFolder, kZulIni);
+std::optional<std::string_view> writeFileInstallationSettings(const FileInstallationSettings& s) {
+  const std::string company = companySection();
+  bool stored = writeIniKeys({{"MODELOS", "MdlArchivos", rtrim(s.model)},
+                              {"MODELOS", "PathModelos", rtrim(s.systemFolder)},
+                              {"MODELOS", "PathClarion", rtrim(s.clarionFolder)},
+                              {"MODELOS", "PathDll", rtrim(s.libraryFolder)}},
+                             kZulIni);
+  if (!stored) return kZulIni;
+  if (!writeIniKeys({{company, "PathEmpresa", rtrim(s.companyFolder)},
+                     {company, "PathCia", rtrim(s.generalFolder)}},
+                    kZulEmprIni)) {
+    return kZulEmprIni;
+  }
+  return std::nullopt;
 }
 
 ApplicationInstallationSettings readApplicationInstallationSettings() {
@@ -68,20 +75,26 @@ ApplicationInstallationSettings readApplicationInstallationSettings() {
   return s;
 }
 
-void writeApplicationInstallationSettings(const ApplicationInstallationSettings& s) {
-  writePath("INSTALAAPL", "MdlInst", s.model, kZulIni);
-  writePath("INSTALAAPL", "PathCia", s.generalFolder, kZulIni);
-  writePath("INSTALAAPL", "PathModelos", s.systemFolder, kZulIni);
-  writePath("INSTALAAPL", "PathZip", s.zipFolder, kZulIni);
-  writePath("INSTALAAPL", "PathCw20", s.clarionFolder, kZulIni);
+std::optional<std::string_view> writeApplicationInstallationSettings(
+    const ApplicationInstallationSettings& s) {
+  if (!writeIniKeys({{"INSTALAAPL", "MdlInst", rtrim(s.model)},
+                     {"INSTALAAPL", "PathCia", rtrim(s.generalFolder)},
+                     {"INSTALAAPL", "PathModelos", rtrim(s.systemFolder)},
+                     {"INSTALAAPL", "PathZip", rtrim(s.zipFolder)},
+                     {"INSTALAAPL", "PathCw20", rtrim(s.clarionFolder)}},
+                    kZulIni)) {
+    return kZulIni;
+  }
+  return std::nullopt;
 }
 
 std::string readDataFileListPath() {
   return readPath("MODELOS", "Ofiles", defaultDataFileListPath(), kZulIni);
 }
 
-void writeDataFileListPath(std::string_view path) {
-  writePath("MODELOS", "Ofiles", path, kZulIni);
+std::optional<std::string_view> writeDataFileListPath(std::string_view path) {
+  if (!writePath("MODELOS", "Ofiles", path, kZulIni)) return kZulIni;
+  return std::nullopt;
 }
 
 std::string defaultBesideCompanyFolder(std::string_view companyFolder, std::string_view current,

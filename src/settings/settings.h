@@ -2,9 +2,12 @@
 // folder: every key with its default, read when a window opens and written back at the moments
 // its window says. Every value is a path of at most 60 characters: a longer stored value takes
 // its short form when that fits, and is cut only when even that does not.
-// A missing or unreadable file reads as every key absent; a write that fails is not reported.
+// A missing or unreadable file reads as every key absent. The keys one window writes to one file
+// are stored together or not at all; a write says which file it could not write, and the windows
+// tell the user.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +20,8 @@ inline constexpr std::size_t kPathWidth = 60;
 // One key read with its default, within 60 characters.
 std::string readPath(std::string_view section, std::string_view key, std::string_view fallback,
                      std::string_view file);
-// One key written, its trailing blanks removed; a failure is not reported.
-void writePath(std::string_view section, std::string_view key, std::string_view value,
+// One key written, its trailing blanks removed; false when it was not stored.
+bool writePath(std::string_view section, std::string_view key, std::string_view value,
                std::string_view file);
 
 // The working folder in its short (8.3) form, without a trailing "\": the defaults built on it
@@ -38,7 +41,10 @@ struct FileInstallationSettings {
   std::string libraryFolder;  // MODELOS PathDll
 };
 FileInstallationSettings readFileInstallationSettings();
-void writeFileInstallationSettings(const FileInstallationSettings& settings);
+// The file that could not be written (kZulIni or kZulEmprIni), or nothing when every key was
+// stored.
+std::optional<std::string_view> writeFileInstallationSettings(
+    const FileInstallationSettings& settings);
 
 // The keys of the application-installation assistant, section INSTALAAPL.
 struct ApplicationInstallationSettings {
@@ -49,11 +55,12 @@ struct ApplicationInstallationSettings {
   std::string clarionFolder;  // PathCw20
 };
 ApplicationInstallationSettings readApplicationInstallationSettings();
-void writeApplicationInstallationSettings(const ApplicationInstallationSettings& settings);
+std::optional<std::string_view> writeApplicationInstallationSettings(
+    const ApplicationInstallationSettings& settings);
 
 // The path of the data-file list "O_files.cla" (MODELOS Ofiles), with its default.
 std::string readDataFileListPath();
-void writeDataFileListPath(std::string_view path);
+std::optional<std::string_view> writeDataFileListPath(std::string_view path);
 
 // The defaults worked out from the company data folder GLO:PATH: the folder above it followed by
 // "O_files.cla" or "Zul.Ini"; the current folder followed by "\o_files.cla" or "\Zul.Ini" when

@@ -113,15 +113,17 @@ TEST_F(SettingsTest, LinesTheModuleDoesNotOwnSurviveEveryWrite) {
   EXPECT_EQ(readDataFileListPath(), "C:\\NUEVO\\O_files.cla");
 }
 
-TEST_F(SettingsTest, AFailedWriteIsNotReportedAndLeavesTheOldFile) {
+TEST_F(SettingsTest, AFailedWriteNamesItsFileAndLeavesTheOldFile) {
   const std::string before =
       "; " + std::string(400, 'a') + "\r\n[MODELOS]\r\nOfiles=C:\\VIEJO\\O_files.cla\r\n";
   folder.write("ZUL.INI", before);
   // A file-size limit makes every write beyond it fail, for root as for anybody.
+  std::optional<std::string_view> failed;
   {
     test::FileSizeLimit limit(100);
-    writeDataFileListPath("C:\\OTRO\\O_files.cla");
+    failed = writeDataFileListPath("C:\\OTRO\\O_files.cla");
   }
+  EXPECT_EQ(failed, kZulIni);
   EXPECT_EQ(folder.read("ZUL.INI"), before);
 }
 

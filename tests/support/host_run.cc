@@ -46,7 +46,36 @@ double now() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// The test's environment with `added` after it, as posix_spawn takes it; `added` must outlive it.
+std::vector<char*> environmentWith(std::vector<std::string>& added) {
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  for (auto& e : added) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  return envp;
+}
+
 }  // namespace
+
+int startProgram(const std::vector<std::string>& argv, const std::string& workFolder,
+                 const std::vector<std::string>& environment) {
+  std::vector<std::string> args = argv;
+  std::vector<char*> pointers;
+  for (auto& a : args) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  std::vector<std::string> added = environment;
+  std::vector<char*> envp = environmentWith(added);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, pointers.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
 
 HostRun runHost(const std::string& workFolder, const std::string& script,
                 const std::vector<std::string>& extraArguments, int timeoutSeconds,
@@ -73,10 +102,7 @@ HostRun runHost(const std::string& workFolder, const std::string& script,
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
   std::vector<std::string> added = environment;
-  std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-  for (auto& e : added) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = environmentWith(added);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

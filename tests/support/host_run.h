@@ -24,6 +24,11 @@ HostRun runHost(const std::string& workFolder, const std::string& script,
                 const std::vector<std::string>& extraArguments = {}, int timeoutSeconds = 120,
                 const std::vector<std::string>& environment = {});
 
+// Starts a program (`argv[0]` its path) in `workFolder`, its input and outputs on /dev/null,
+// `environment` ("NAME=VALUE") added to the test's own; its process id, or -1.
+int startProgram(const std::vector<std::string>& argv, const std::string& workFolder,
+                 const std::vector<std::string>& environment = {});
+
 // The folder holding the built programs and libraries.
 std::string binFolder();
 
