@@ -35,6 +35,8 @@ struct Outcome {
   bool wrongButton = false;
   // The line where the script found windows still open that should have closed by then.
   int openAt = 0;
+  // A data-file error reported in a run that still ended with the ordinary exit code.
+  bool errorWithoutItsExitCode = false;
 };
 
 // One step under the sweep: a fresh suite made ready, then the host on `script` (or, without a
@@ -79,7 +81,7 @@ std::vector<long> chosen(long count) {
   return picks;
 }
 
-// The host on a script; told by an error line or a message box.
+// The host on a script; told by an error line (and exit code 3) or a message box.
 Outcome runScript(const SuiteFolder& suite, const std::string& script,
                   const std::vector<std::string>& environment) {
   HostRun run = suite.run(script, environment);
@@ -87,6 +89,7 @@ Outcome runScript(const SuiteFolder& suite, const std::string& script,
   outcome.exitCode = run.exitCode;
   outcome.transcript = run.transcript + run.errors;
   outcome.told = !run.lines("error ").empty() || !run.lines("message ").empty();
+  outcome.errorWithoutItsExitCode = !run.lines("error ").empty() && run.exitCode != 3;
   static const std::regex unanswered(R"(línea ([0-9]+): el mensaje .* quedó sin respuesta)");
   std::smatch found;
   if (std::regex_search(run.errors, found, unanswered)) outcome.unansweredAt = std::stoi(found[1]);
@@ -201,9 +204,13 @@ void sweep(const Step& step) {
       std::vector<std::string> faults;
       if (failed.empty()) faults.push_back("the fault was never reached");
       if (outcome.exitCode < 0) faults.push_back("the program died");
-      if (!mixed.empty()) faults.push_back("neither before nor after: " + mixed.front());
+      if (!mixed.empty()) {
+        faults.push_back("neither before nor after: " + mixed.front() + "\n" +
+                         state.at(mixed.front()).substr(0, 2000));
+      }
       if (!whole) faults.push_back("integrity_check failed");
       if (!stored && !outcome.told) faults.push_back("not stored and nobody told");
+      if (outcome.errorWithoutItsExitCode) faults.push_back("an error line but exit code 0");
       if (!closed) faults.push_back("the window did not close as asked");
       if (!step.onlyWhenStored.empty() &&
           state.at("file " + step.onlyWhenStored) != after.at("file " + step.onlyWhenStored) &&
@@ -236,7 +243,7 @@ std::string employeeFile(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) {
     char code[16];
-    std::snprintf(code, sizeof code, "E%03d", i);
+    std::snprintf(code, sizeof code, "E%04d", i);
     std::string line = std::string(code) + std::string(8, ' ') + "APELLIDO " + code;
     line.resize(63, ' ');
     line += "05031998";
@@ -249,8 +256,9 @@ std::string employeeFile(int count) {
 Step employeeImport(bool borra) {
   Step step;
   step.name = borra ? "employee import with Borra" : "employee import";
-  step.prepare = [](SuiteFolder& suite) {
-    suite.writeOnC("C:\\IMP\\funx.txt", employeeFile(40));
+  // Enough lines without "Borra" for a database write of many pages, which is swept at a spread.
+  step.prepare = [borra](SuiteFolder& suite) {
+    suite.writeOnC("C:\\IMP\\funx.txt", employeeFile(borra ? 40 : 1500));
     suite.withDatabase([](store::Connection& c) {
       store::EmpRecord e;
       e.empleado = "VIEJO";
@@ -275,6 +283,46 @@ TEST(FaultSweep, EmployeeImport) {
 
 TEST(FaultSweep, EmployeeImportWithBorra) {
   sweep(employeeImport(true));
+}
+
+TEST(FaultSweep, FileInstallationRegistryAndSettings) {
+  Step step;
+  step.name = "file installation";
+  step.prepare = [](SuiteFolder& suite) {
+    std::string model = "! Archivos de la suite\r\n";
+    for (const char* name : {"art", "cue", "ter", "fct", "cai", "mch", "bdg", "emp"}) {
+      std::string line = name;
+      line.resize(8, ' ');
+      model += line + "PathSyf\r\n";
+    }
+    suite.writeOnC("C:\\m\\Archivos.mdl", model);
+    suite.withDatabase([](store::Connection&) {
+      store::File<store::ArhRecord> arh;
+      arh.put({"01", "SUITE", "CAI", "C:\\VIEJO\\"});
+    });
+  };
+  step.script =
+      ("start TAVO:INSTARH\ntype ?GLO:MODELOTPWI C:\\m\\Archivos.mdl\ntype ?GLO:PATHCIA "
+       "C:\\DATOS\\\n"
+       "type ?LOC:PATHDLL C:\\DLL\\\ntype ?GLO:PATHSYF C:\\SYF\\\ntype ?GLO:PATHEMP C:\\EMP\\\n"
+       "type ?LOC:PATHCLARION C:\\CLA\\\naccept Verificar\naccept Aceptar\n"
+       "show ?GLO:TIPOARH\nclose\n");
+  step.tables = {"arh"};
+  step.files = {"ZUL.INI", "ZULempr.INI"};
+  step.closing = "close Tavo:InstARH response";
+  sweep(step);
+}
+
+TEST(FaultSweep, CalendarGeneration) {
+  Step step;
+  step.name = "calendar generation";
+  step.script =
+      ("start TAVO:WINGENCPR\ntype ?loc:Bodega 01\ncheck ?LOC:GENPRDCNT 1\ncheck ?LOC:GENCLDAUT 1\n"
+       "type ?LOC:FCHINIGEN 01.01.2001\ntype ?LOC:FCHFNLGEN 31.12.2001\n"
+       "accept ?OkButton\nwait\n");
+  step.tables = {"cai", "cpc", "cat"};
+  step.closing = "close Tavo:WinGenCPR response";
+  sweep(step);
 }
 
 TEST(FaultSweep, CountersUpdate) {

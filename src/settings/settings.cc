@@ -50,17 +50,17 @@ FileInstallationSettings readFileInstallationSettings() {
 
 std::optional<std::string_view> writeFileInstallationSettings(const FileInstallationSettings& s) {
   const std::string company = companySection();
-  bool stored = writeIniKeys({{"MODELOS", "MdlArchivos", rtrim(s.model)},
-                              {"MODELOS", "PathModelos", rtrim(s.systemFolder)},
-                              {"MODELOS", "PathClarion", rtrim(s.clarionFolder)},
-                              {"MODELOS", "PathDll", rtrim(s.libraryFolder)}},
-                             kZulIni);
-  if (!stored) return kZulIni;
-  if (!writeIniKeys({{company, "PathEmpresa", rtrim(s.companyFolder)},
-                     {company, "PathCia", rtrim(s.generalFolder)}},
-                    kZulEmprIni)) {
-    return kZulEmprIni;
-  }
+  // Each file is written whatever became of the other.
+  bool general = writeIniKeys({{"MODELOS", "MdlArchivos", rtrim(s.model)},
+                               {"MODELOS", "PathModelos", rtrim(s.systemFolder)},
+                               {"MODELOS", "PathClarion", rtrim(s.clarionFolder)},
+                               {"MODELOS", "PathDll", rtrim(s.libraryFolder)}},
+                              kZulIni);
+  bool companies = writeIniKeys({{company, "PathEmpresa", rtrim(s.companyFolder)},
+                                 {company, "PathCia", rtrim(s.generalFolder)}},
+                                kZulEmprIni);
+  if (!general) return kZulIni;
+  if (!companies) return kZulEmprIni;
   return std::nullopt;
 }
 

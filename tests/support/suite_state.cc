@@ -31,6 +31,19 @@ std::string rowsOf(sqlite3* db, const std::string& table) {
   return all;
 }
 
+// The folder's own path, as the suite writes it ("Z:\\tmp\\tavo-test-...") or natively, made
+// "<suite>", so that states of different folders compare.
+std::string withoutFolder(std::string text, const std::string& folder) {
+  std::string suiteForm = "Z:" + folder;
+  for (auto& c : suiteForm) c = c == '/' ? '\\' : c;
+  for (const std::string& form : {suiteForm, folder}) {
+    for (std::size_t at; (at = text.find(form)) != std::string::npos;) {
+      text.replace(at, form.size(), "<suite>");
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 SuiteState suiteState(const TempFolder& folder, const std::vector<std::string>& tables,
@@ -40,7 +53,9 @@ SuiteState suiteState(const TempFolder& folder, const std::vector<std::string>& 
   if (!tables.empty()) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(folder.at("suite.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    for (const auto& table : tables) state["table " + table] = rowsOf(db, table);
+    for (const auto& table : tables) {
+      state["table " + table] = withoutFolder(rowsOf(db, table), folder.path());
+    }
     whole = rowsOf(db, "pragma_integrity_check") == "ok|\n";
     sqlite3_close(db);
   }

@@ -12,7 +12,8 @@
 namespace tavo::test {
 
 // "table NAME" -> its rows, sorted, one a line with "|" after each value; "file PATH" -> its
-// bytes ("" when missing). PATH is relative to the folder.
+// bytes ("" when missing). PATH is relative to the folder; the folder's own path in a value reads
+// "<suite>".
 using SuiteState = std::map<std::string, std::string>;
 
 // The tables of the folder's suite.db and the files; `whole` tells whether the database passes
