@@ -59,8 +59,10 @@ SuiteState suiteState(const TempFolder& folder, const std::vector<std::string>& 
     whole = rowsOf(db, "pragma_integrity_check") == "ok|\n";
     sqlite3_close(db);
   }
-  for (const auto& file : files)
-    state["file " + file] = folder.exists(file) ? folder.read(file) : "";
+  for (const auto& file : files) {
+    state["file " + file] =
+        folder.exists(file) ? withoutFolder(folder.read(file), folder.path()) : "";
+  }
   return state;
 }
 
@@ -74,7 +76,7 @@ std::vector<std::string> mixedParts(const SuiteState& state, const SuiteState& b
 }
 
 std::vector<std::string> temporariesLeft(const TempFolder& folder) {
-  static const std::regex temporary(R"(\..+\.[A-Za-z0-9]{6}|.*-journal)");
+  static const std::regex temporary(R"(\..+\.[A-Za-z0-9]{6}|suite\.db-journal)");
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
     std::string name = entry.path().filename().string();

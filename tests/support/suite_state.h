@@ -25,8 +25,8 @@ SuiteState suiteState(const TempFolder& folder, const std::vector<std::string>& 
 std::vector<std::string> mixedParts(const SuiteState& state, const SuiteState& before,
                                     const SuiteState& after);
 
-// Hidden temporaries of the atomic writes (".NAME.XXXXXX") and rollback journals anywhere in the
-// folder.
+// Hidden temporaries of the atomic writes (".NAME.XXXXXX") anywhere in the folder, and a rollback
+// journal of the suite database.
 std::vector<std::string> temporariesLeft(const TempFolder& folder);
 
 }  // namespace tavo::test
