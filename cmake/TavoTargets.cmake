@@ -52,3 +52,39 @@ function(tavo_folder_tests name folder)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name}
                        ENVIRONMENT "TAVO_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# The store's tests and the script tests run once more on a throwaway PostgreSQL server when the
+# server package is present: ctest starts it (scripts/pg-cluster) before them and stops it after
+# them, its socket in a folder of this build's own. They carry the label "postgresql".
+file(GLOB tavo_initdb /usr/lib/postgresql/*/bin/initdb)
+if(tavo_initdb AND TAVO_WITH_POSTGRESQL)
+  string(MD5 tavo_build_hash "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING "${tavo_build_hash}" 0 12 tavo_build_hash)
+  set(TAVO_PG_CLUSTER "/tmp/tavo-pg-${tavo_build_hash}")
+  set(TAVO_PG_SERVER "postgresql://postgres@/postgres?host=${TAVO_PG_CLUSTER}")
+endif()
+
+# tavo_postgresql_cluster(): the tests that start and stop the server, once in the build.
+function(tavo_postgresql_cluster)
+  if(NOT TAVO_PG_CLUSTER)
+    return()
+  endif()
+  add_test(NAME postgresql_cluster_start
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-cluster start ${TAVO_PG_CLUSTER})
+  add_test(NAME postgresql_cluster_stop
+           COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-cluster stop ${TAVO_PG_CLUSTER})
+  set_tests_properties(postgresql_cluster_start PROPERTIES FIXTURES_SETUP postgresql
+                       LABELS postgresql)
+  set_tests_properties(postgresql_cluster_stop PROPERTIES FIXTURES_CLEANUP postgresql
+                       LABELS postgresql)
+endfunction()
+
+# tavo_postgresql_tests(TARGET): the test program's tests once more on the server, as NAME.pg.
+function(tavo_postgresql_tests target)
+  if(NOT TAVO_PG_CLUSTER)
+    return()
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .pg
+                       PROPERTIES LABELS postgresql FIXTURES_REQUIRED postgresql
+                       ENVIRONMENT "TAVO_TEST_SERVER=${TAVO_PG_SERVER}")
+endfunction()

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/batch_end.h"
+#include "host/copy_database.h"
 #include "host/host_settings.h"
 #include "host/install_layout.h"
 #include "host/module_loader.h"
@@ -23,6 +24,7 @@
 #include "store/database.h"
 #include "suite/error_class.h"
 #include "suite/ini_class.h"
+#include "suite/registry.h"
 #include "suite/shared_values.h"
 
 #ifdef TAVO_WITH_DESKTOP
@@ -164,11 +166,16 @@ std::optional<std::string> setSharedValues(const HostSettings& settings,
   return std::nullopt;
 }
 
+// A database setting as the store takes it: a server URI as it stands, a file path made absolute.
+std::string databaseLocation(const std::string& location, const std::string& workFolder) {
+  return store::isServerLocation(location) ? location : absolute(location, workFolder);
+}
+
 // Opens the suite database, creating it with the sample suite (and, when asked, its working
 // files) when it is missing.
 std::optional<std::string> openDatabase(const HostSettings& settings, const std::string& workFolder,
                                         const SampleSuite& sample) {
-  auto opened = store::Database::open(absolute(settings.database, workFolder),
+  auto opened = store::Database::open(databaseLocation(settings.database, workFolder),
                                       [&](store::Connection& c) { seedSampleSuite(c, sample); });
   if (opened == store::Database::OpenResult::kCannotOpen ||
       opened == store::Database::OpenResult::kForeignSchema) {
@@ -177,6 +184,8 @@ std::optional<std::string> openDatabase(const HostSettings& settings, const std:
   if (opened == store::Database::OpenResult::kCreated && settings.sampleFiles) {
     writeSampleFiles(workFolder);
   }
+  // Other workstations on the same server announce their registry changes.
+  suite::listenForRegistryChanges();
   return std::nullopt;
 }
 
@@ -229,6 +238,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
       if (a == "--settings" && !value(options.settingsFile)) return false;
       options.workFolder =
           a == "--settings" ? WorkFolderChoice::kSettings : WorkFolderChoice::kUserData;
+    } else if (a == "--copy-database") {
+      if (!value(options.copyTarget)) return false;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
     } else {
@@ -239,6 +250,10 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
   // Pictures need real windows: the desktop's, or a script's through the Qt backend.
   if (!options.screenshots.empty() && !options.script.empty() && options.backend != "qt") {
     error = "--screenshots necesita --backend qt";
+    return false;
+  }
+  if (!options.copyTarget.empty() && (!options.script.empty() || !options.screenshots.empty())) {
+    error = "--copy-database no va con --script ni con --screenshots";
     return false;
   }
   return true;
@@ -252,6 +267,10 @@ int runHost(const HostOptions& options, const std::string& programFolder) {
   SettingsResult read = readHostSettings(absolute("tavo-host.ini", workFolder));
   if (!read.settings) return failWith(read.error);
   const HostSettings& settings = *read.settings;
+  if (!options.copyTarget.empty()) {
+    return copyDatabase(databaseLocation(settings.database, workFolder),
+                        databaseLocation(options.copyTarget, workFolder));
+  }
   std::ifstream scriptFile;
   if (auto missing = missingForTheRun(options, scriptFile)) return failWith(*missing);
   useDrives(settings);

@@ -15,6 +15,7 @@ struct HostOptions {
   std::string screenshots;  // a folder for the screenshots of a Qt run
   WorkFolderChoice workFolder = WorkFolderChoice::kCurrent;
   std::string settingsFile;  // the tavo-host.ini of WorkFolderChoice::kSettings
+  std::string copyTarget;    // --copy-database: where the suite database goes
   bool help = false;
 };
 

@@ -17,10 +17,13 @@ std::string programFolder(const char* argv0) {
 const char kUsage[] =
     "uso: tavo-host [--data-folder | --settings tavo-host.ini] [--script GUION|-]\n"
     "                [--backend headless|qt] [--screenshots CARPETA]\n"
+    "       tavo-host [--data-folder | --settings tavo-host.ini] --copy-database DESTINO\n"
     "  sin argumentos abre el escritorio de la suite con el árbol de asistentes;\n"
     "  --script corre un guion sin pantalla y escribe la transcripción en la salida;\n"
     "  --data-folder trabaja en la carpeta de datos del usuario ($XDG_DATA_HOME/tavo);\n"
-    "  --settings trabaja en la carpeta del tavo-host.ini dado.\n";
+    "  --settings trabaja en la carpeta del tavo-host.ini dado;\n"
+    "  --copy-database copia la base de datos de la suite a DESTINO (un archivo o un URI\n"
+    "    postgresql://), que debe estar vacío.\n";
 
 }  // namespace
 

@@ -64,6 +64,8 @@ TEST(Foundation, BadInputGivesOneClearMessageAndExitsNonZero) {
       {"a window left open", nullptr, nullptr, "start TUSBE:BRWARH\n", "ventanas abiertas"},
   };
   for (const auto& c : cases) {
+    // The bytes of a file mean nothing to a server.
+    if (c.database && testsOnServer()) continue;
     SuiteFolder suite;
     if (c.settings) suite.write("tavo-host.ini", c.settings);
     if (c.database) suite.write("suite.db", c.database);
@@ -122,14 +124,22 @@ TEST(Foundation, SettingsWithAByteOrderMarkMayGiveTheModulesOwnValue) {
 TEST(Foundation, ADatabaseOfAnotherSchemaIsRefusedAndLeftAlone) {
   SuiteFolder suite;
   ASSERT_TRUE(
-      test::outsideExec(suite.at("suite.db"),
-                        "CREATE TABLE clientes(nombre TEXT); INSERT INTO clientes VALUES('x')"));
-  std::string before = suite.read("suite.db");
+      suite.outsideExec("CREATE TABLE clientes(nombre TEXT); INSERT INTO clientes VALUES('x')"));
+  std::string before = testsOnServer() ? "" : suite.read("suite.db");
   HostRun run = suite.run("start TUSBE:BRWARH\nclose\n");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.errors.find("suite.db"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find(testsOnServer() ? store::shownLocation(suite.database()) : "suite.db"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("no es de la suite"), std::string::npos) << run.errors;
   EXPECT_EQ(run.transcript, "");
-  EXPECT_EQ(suite.read("suite.db"), before);
+  if (testsOnServer()) {
+    EXPECT_EQ(suite.outsideRows("SELECT tablename FROM pg_tables WHERE schemaname = 'public'"),
+              std::vector<std::string>{"clientes"});
+  } else {
+    EXPECT_EQ(suite.read("suite.db"), before);
+  }
+  EXPECT_EQ(suite.outsideRows("SELECT nombre FROM clientes"), std::vector<std::string>{"x"});
 }
 
 TEST(Foundation, AnAnswerGivenWhileTheMessageWaitsReachesIt) {

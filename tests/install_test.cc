@@ -8,6 +8,7 @@
 
 #include "store/file.h"
 #include "store/records.h"
+#include "tests/support/host_process.h"
 #include "tests/support/suite_folder.h"
 
 namespace tavo::test {
@@ -429,6 +430,64 @@ TEST_F(InstallationAssistant, TextsTheCommandInterpreterWouldMisreadAreRefusedAt
             std::vector<std::string>{"row 1 \"progs.zip\" \"C:\\APP\\\" \"unzip\""});
   EXPECT_EQ(suite_.readOnC("C:\\APP\\unzip.bat"),
             "Pkunzip -o C:\\ZIP\\progs.zip        C:\\APP\\\r\n");
+}
+
+}  // namespace
+}  // namespace tavo::test
+
+// ---------------------------------------------------------------------------------------------
+// Several workstations at once
+
+namespace tavo::test {
+namespace {
+
+// One workstation installs the files while a second browses the registry and imports employees
+// and a third updates the counters: all of them work, and on a server the second hears of the
+// new registry while it runs (the workstations there are other machines; on a file, programs of
+// one machine).
+TEST(Workstations, TheFileInstallationRunsWhileOthersBrowseAndUpdateTheCounters) {
+  SuiteFolder suite;
+  suite.withDatabase([](store::Connection&) {});
+  suite.writeOnC("C:\\m\\Archivos.mdl", model({fileLine("cue", "PathSyf"), fileLine("art", "")}));
+  // Long enough for the installation to start and end while it runs.
+  std::string line(559, ' ');
+  std::string employees;
+  for (int i = 0; i < 60000; ++i) {
+    std::string code = "E" + std::to_string(1000000 + i);
+    employees += code + line.substr(code.size()) + "\r\n";
+  }
+  suite.write("c/IMP/funx.txt", employees);
+
+  HostProcess browsing(suite.path(),
+                       "start TUSBE:BRWARH\nshow ?QARH\nclose\nstart TAVO:IMPINI\n"
+                       "type ?GLO:ARHIMP Funcionarios\ntype ?GLO:OUPUT C:\\IMP\\funx.txt\n"
+                       "accept ?Button2\n");
+  ASSERT_TRUE(browsing.waitFor("open Tavo:ImpIni")) << "the import did not start";
+  HostProcess counting(suite.path(), "start TAVO:GENCNS\naccept ?Button2\n");
+  HostRun install = suite.run(std::string("start TAVO:INSTARH\n") + kFileFolders +
+                              "accept Verificar\naccept Aceptar\nclose\n");
+  EXPECT_EQ(install.exitCode, 0) << install.errors;
+  EXPECT_TRUE(install.lines("error ").empty()) << install.transcript;
+  ASSERT_EQ(install.lines("leerarh ").size(), 1u) << install.transcript;
+  HostRun counted = counting.finish();
+  EXPECT_EQ(counted.exitCode, 0) << counted.errors;
+  EXPECT_TRUE(counted.has("notice Tavo:GenCNS \"Consecutivo de MCH de la compañía 01: 1220\""))
+      << counted.transcript;
+  HostRun browsed = browsing.finish();
+  EXPECT_EQ(browsed.exitCode, 0) << browsed.errors;
+  EXPECT_TRUE(browsed.lines("error ").empty()) << browsed.transcript;
+  EXPECT_TRUE(browsed.has("notice Tavo:ImpIni \"60000 empleados importados\""))
+      << browsed.transcript;
+  if (testsOnServer()) {
+    EXPECT_EQ(browsed.lines("leerarh "),
+              std::vector<std::string>{install.lines("leerarh ").at(0) + " notified"})
+        << browsed.transcript;
+  }
+  std::vector<std::string> rows;
+  suite.withDatabase([&](store::Connection& c) {
+    rows = tableRows(c, store::layoutOf<store::ArhRecord>().table());
+  });
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "01|SUITE|CUE|C:\\SYF\\cue"), rows.end());
 }
 
 }  // namespace

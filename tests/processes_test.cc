@@ -11,6 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -75,13 +78,45 @@ std::string importScript(const std::string& file, bool borra = false, bool share
   return script;
 }
 
-// The employee master's rows: the code and the given columns, "|" between.
+// The employee master's rows: the code and the given columns ("*" for all), "|" between, NULL as
+// "NULL".
 std::vector<std::string> employees(const SuiteFolder& suite, const std::string& columns = "") {
+  const store::TableDef& table = store::layoutOf<store::EmpRecord>().table();
+  std::vector<std::size_t> shown = {table.columnIndex("empleado")};
+  std::istringstream names(columns);
+  for (std::string name; std::getline(names, name, ',');) {
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    if (name == "*") {
+      for (std::size_t i = 0; i < table.columns.size(); ++i) shown.push_back(i);
+    } else {
+      shown.push_back(table.columnIndex(name));
+    }
+  }
   std::vector<std::string> rows;
-  suite.withDatabase([&](store::Connection&) {
-    rows = test::outsideRows(suite.at("suite.db"), "SELECT empleado" +
-                                                       (columns.empty() ? "" : ", " + columns) +
-                                                       " FROM emp ORDER BY empleado");
+  suite.withDatabase([&](store::Connection& connection) {
+    auto cursor = connection.seek(table, {std::string()});
+    for (store::Row row; cursor->next(row);) {
+      std::string line;
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i > 0) line += "|";
+        std::size_t index = shown[i];
+        const store::Value& value = row.at(index);
+        if (const auto* text = std::get_if<std::string>(&value)) line += *text;
+        if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+          line += std::to_string(*integer);
+        }
+        if (const auto* real = std::get_if<double>(&value)) {
+          // As an SQL tool writes a real: with its decimal point.
+          std::ostringstream number;
+          number << *real;
+          std::string shown = number.str();
+          if (shown.find_first_of(".e") == std::string::npos) shown += ".0";
+          line += shown;
+        }
+        if (std::holds_alternative<std::monostate>(value)) line += "NULL";
+      }
+      rows.push_back(line);
+    }
   });
   return rows;
 }
@@ -476,6 +511,8 @@ TEST(EmployeeImport, AKilledImportLeavesTheMasterAsItWas) {
   suite.makeFolder("c/IMP");
   writeLargeFile(suite.at("c/IMP/funx.txt"), 50000);
   suite.write("import.txt", importScript("C:\\IMP\\funx.txt", true) + "accept ?Button2\n");
+  // A database on a server stages in the temporary folder: this suite's own here.
+  setenv("TMPDIR", suite.path().c_str(), 1);
 
   std::string program = binFolder() + "/tavo-host";
   std::vector<std::string> args = {program, "--script", "import.txt"};
@@ -635,23 +672,36 @@ TEST(CalendarGeneration, EachPeriodGoesToCaiThenCpcThenCat) {
   SuiteFolder suite;
   // The database notes the order of the inserts.
   suite.withDatabase([](store::Connection&) {});
-  ASSERT_TRUE(
-      test::outsideExec(suite.at("suite.db"),
-                        "CREATE TABLE inserts(n INTEGER PRIMARY KEY, what TEXT);"
-                        "CREATE TRIGGER cai_in AFTER INSERT ON cai BEGIN INSERT INTO inserts(what)"
-                        " VALUES('cai ' || new.periodo); END;"
-                        "CREATE TRIGGER cpc_in AFTER INSERT ON cpc BEGIN INSERT INTO inserts(what)"
-                        " VALUES('cpc ' || new.periodo || ' ' || new.cerrado); END;"
-                        "CREATE TRIGGER cat_in AFTER INSERT ON cat BEGIN INSERT INTO inserts(what)"
-                        " VALUES('cat ' || new.periodo || ' ' || new.cerrado); END;"));
+  std::string notes =
+      testsOnServer()
+          ? "CREATE TABLE inserts(n SERIAL PRIMARY KEY, what TEXT);"
+            "CREATE FUNCTION cai_in() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "INSERT INTO inserts(what) VALUES('cai ' || new.periodo); RETURN new; END $$;"
+            "CREATE FUNCTION cpc_in() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "INSERT INTO inserts(what) VALUES('cpc ' || new.periodo || ' ' || new.cerrado); "
+            "RETURN new; END $$;"
+            "CREATE FUNCTION cat_in() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "INSERT INTO inserts(what) VALUES('cat ' || new.periodo || ' ' || new.cerrado); "
+            "RETURN new; END $$;"
+            "CREATE TRIGGER cai_in AFTER INSERT ON cai FOR EACH ROW EXECUTE FUNCTION cai_in();"
+            "CREATE TRIGGER cpc_in AFTER INSERT ON cpc FOR EACH ROW EXECUTE FUNCTION cpc_in();"
+            "CREATE TRIGGER cat_in AFTER INSERT ON cat FOR EACH ROW EXECUTE FUNCTION cat_in()"
+          : "CREATE TABLE inserts(n INTEGER PRIMARY KEY, what TEXT);"
+            "CREATE TRIGGER cai_in AFTER INSERT ON cai BEGIN INSERT INTO inserts(what)"
+            " VALUES('cai ' || new.periodo); END;"
+            "CREATE TRIGGER cpc_in AFTER INSERT ON cpc BEGIN INSERT INTO inserts(what)"
+            " VALUES('cpc ' || new.periodo || ' ' || new.cerrado); END;"
+            "CREATE TRIGGER cat_in AFTER INSERT ON cat BEGIN INSERT INTO inserts(what)"
+            " VALUES('cat ' || new.periodo || ' ' || new.cerrado); END;";
+  ASSERT_TRUE(suite.outsideExec(notes));
   HostRun run = suite.run(
       "start TAVO:WINGENCPR\ntype ?loc:Bodega 01\ncheck ?LOC:CERRADO 1\n"
       "check ?LOC:GENPRDCNT 1\ncheck ?LOC:GENCLDAUT 1\n"
       "type ?LOC:FCHINIGEN 01.01.2001\ntype ?LOC:FCHFNLGEN 28.02.2001\naccept ?OkButton\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(test::outsideRows(suite.at("suite.db"), "SELECT what FROM inserts ORDER BY n"),
-            (std::vector<std::string>{"cai 01", "cpc 01 1", "cat 01 1", "cai 02", "cpc 02 1",
-                                      "cat 02 1"}));
+  std::vector<std::string> order = suite.outsideRows("SELECT what FROM inserts ORDER BY n");
+  EXPECT_EQ(order, (std::vector<std::string>{"cai 01", "cpc 01 1", "cat 01 1", "cai 02", "cpc 02 1",
+                                             "cat 02 1"}));
   EXPECT_TRUE(
       run.has("notice Tavo:WinGenCPR \"2 periodos generados (CAI, CPC, CAT) para la bodega 01\""))
       << run.transcript;
@@ -793,6 +843,141 @@ TEST(CountersUpdate, CancelarScansNothing) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(run.has("close Tavo:GenCNS response 2")) << run.transcript;
   EXPECT_EQ(counters(suite), std::vector<std::string>{"01|MCH|Comprobantes contables|1000|"});
+}
+
+}  // namespace
+}  // namespace tavo::test
+
+// ---------------------------------------------------------------------------------------------
+// Several workstations at once: hosts of their own on one suite database
+
+namespace tavo::test {
+namespace {
+
+// Employees `first` to `last` ("E0000001" ...), and the first once more, which the import refuses:
+// so that every import of such a file ends with its message.
+void writeEmployeeRange(const std::string& nativePath, int first, int last) {
+  writeLargeFile(nativePath, last);
+  std::ifstream in(nativePath, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::size_t lineBytes = kLineWidth + 2;
+  std::string kept = all.substr(lineBytes * static_cast<std::size_t>(first - 1));
+  std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);
+  out << kept << kept.substr(0, lineBytes);
+}
+
+// What one import told its user: the employees it stored, or -1 when it stored none because the
+// master refused them.
+long long importedBy(const HostRun& run) {
+  if (run.transcript.find("message \"No se pudo grabar el archivo de Empleados") !=
+      std::string::npos) {
+    return -1;
+  }
+  const std::string prefix = "message \"Importación terminada: ";
+  std::size_t at = run.transcript.find(prefix);
+  if (at == std::string::npos) return -2;
+  return std::stoll(run.transcript.substr(at + prefix.size()));
+}
+
+// Two workstations import files that share 1,000 codes into the same master. Whichever stores
+// first, the other's repeated codes are never lost without a word: refused line by line when it
+// sees the first's, or its whole import refused by the master, told to the user as a data-file
+// error.
+TEST(Workstations, TwoImportsRacingOnOneKeyLoseNothingAndReportEveryConflict) {
+  SuiteFolder suite;
+  suite.withDatabase([](store::Connection&) {});
+  suite.makeFolder("c/IMP");
+  writeEmployeeRange(suite.at("c/IMP/a.txt"), 1, 5000);
+  writeEmployeeRange(suite.at("c/IMP/b.txt"), 4001, 9000);
+  auto import = [&](const std::string& file) {
+    return std::async(std::launch::async, [&suite, file] {
+      return suite.run(importScript(file) + "answer OK\naccept ?Button2\n");
+    });
+  };
+  auto a = import("C:\\IMP\\a.txt");
+  auto b = import("C:\\IMP\\b.txt");
+  std::vector<HostRun> runs = {a.get(), b.get()};
+  long long stored = 0;
+  for (const HostRun& run : runs) {
+    long long imported = importedBy(run);
+    ASSERT_NE(imported, -2) << run.transcript << run.errors;
+    if (imported < 0) {
+      EXPECT_NE(run.transcript.find("error host Tavo:ImpIni EMP Flush: "), std::string::npos)
+          << run.transcript;
+      EXPECT_NE(run.exitCode, 0);
+    } else {
+      stored += imported;
+      // Its own repeated line, and the other's codes it saw already stored.
+      EXPECT_TRUE(imported == 5000 || imported == 4000) << run.transcript;
+    }
+  }
+  EXPECT_EQ(employees(suite).size(), static_cast<std::size_t>(stored));
+  EXPECT_GE(stored, 5000);
+}
+
+// An import replaces the master while another workstation reads it: the reader sees the old
+// employees until the import commits, then the new ones, never a mix.
+TEST(Workstations, AReaderSeesTheOldEmployeesUntilTheImportCommits) {
+  SuiteFolder suite;
+  addEmployee(suite, "VIEJO");
+  suite.makeFolder("c/IMP");
+  writeLargeFile(suite.at("c/IMP/funx.txt"), 20000);
+  auto import = std::async(std::launch::async, [&suite] {
+    return suite.run(importScript("C:\\IMP\\funx.txt", true) + "accept ?Button2\n");
+  });
+  std::set<std::string> seen;
+  while (import.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    for (const std::string& row :
+         suite.outsideRows("SELECT count(*), min(empleado), max(empleado) FROM emp")) {
+      seen.insert(row);
+    }
+  }
+  HostRun run = import.get();
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  for (const std::string& row :
+       suite.outsideRows("SELECT count(*), min(empleado), max(empleado) FROM emp")) {
+    seen.insert(row);
+  }
+  std::set<std::string> states = {"1|VIEJO|VIEJO", "20000|E0000001|E0020000"};
+  for (const std::string& state : seen) EXPECT_TRUE(states.count(state)) << state;
+  EXPECT_TRUE(seen.count("20000|E0000001|E0020000"));
+}
+
+// Four workstations update the counters of one company at once: one counter row, raised to the
+// greatest consecutive and never lowered, and no error on any of them.
+TEST(Workstations, CountersUpdatedAtOnceAreNeverLoweredNorLost) {
+  SuiteFolder suite;
+  suite.withDatabase([](store::Connection& c) {
+    for (int line = 1; line <= 400; ++line) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%08d", 5000 + line);
+      addMovement(c, "07", line, std::string("CE-2026") + number);
+    }
+  });
+  const std::string script = "set GLO:CIAUSR 07\nstart TAVO:GENCNS\naccept ?Button2\n";
+  for (const char* round : {"new", "kept"}) {
+    std::vector<std::future<HostRun>> hosts;
+    for (int i = 0; i < 4; ++i) {
+      hosts.push_back(std::async(std::launch::async, [&] { return suite.run(script); }));
+    }
+    for (auto& host : hosts) {
+      HostRun run = host.get();
+      EXPECT_EQ(run.exitCode, 0) << run.errors;
+      EXPECT_TRUE(run.lines("error ").empty()) << round << "\n" << run.transcript;
+    }
+    std::vector<std::string> rows;
+    for (const std::string& row : counters(suite)) {
+      if (row.rfind("07|", 0) == 0) rows.push_back(row.substr(0, row.rfind('|')));
+    }
+    if (std::string(round) == "new") {
+      EXPECT_EQ(rows, std::vector<std::string>{"07|MCH|Movimientos Contables|5400"});
+      // Higher than any movement: the next round must leave it.
+      ASSERT_TRUE(suite.outsideExec("UPDATE gcss SET consecutivo = 999999 WHERE compania = '07'"));
+    } else {
+      EXPECT_EQ(rows, std::vector<std::string>{"07|MCH|Movimientos Contables|999999"});
+    }
+  }
 }
 
 }  // namespace

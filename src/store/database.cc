@@ -1,5 +1,6 @@
-// The suite database with the SQLite engine: opening (and creating) the file, and the
-// connection each thread makes for itself.
+// The suite database: opening (and creating) it, on either engine, and the connection each thread
+// makes for itself. The embedded engine's file is checked and created here; a server's database
+// in postgres_database.cc.
 #include "store/database.h"
 
 #include <atomic>
@@ -9,8 +10,15 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "platform/held_files.h"
+#include "store/location.h"
+#ifdef TAVO_WITH_POSTGRESQL
+#include "store/postgres_connection.h"
+#include "store/postgres_database.h"
+#include "store/postgres_listener.h"
+#endif
 #include "store/sqlite_connection.h"
 #include "store/sqlite_statements.h"
 
@@ -27,6 +35,10 @@ struct DatabaseState {
   bool open = false;
   std::string path;
   std::string lastOpenError;
+  // Listening for other programs' announcements until the next close.
+#ifdef TAVO_WITH_POSTGRESQL
+  std::vector<std::unique_ptr<postgres::Listener>> listeners;
+#endif
   // Changes with every open and close (under the mutex), so that a thread can tell that the
   // connection it holds is stale.
   std::atomic<std::uint64_t> generation{0};
@@ -38,7 +50,7 @@ DatabaseState& state() {
 }
 
 struct ThreadConnection {
-  std::unique_ptr<SqliteConnection> connection;
+  std::unique_ptr<Connection> connection;
   std::uint64_t generation = 0;
 };
 // Destroyed, and so closed, when its thread ends.
@@ -60,6 +72,13 @@ class SeedingScope {
  private:
   Connection* previous_;
 };
+
+#ifndef TAVO_WITH_POSTGRESQL
+std::string withoutServers(const std::string& location) {
+  return "la base de datos '" + shownLocation(location) +
+         "' está en un servidor PostgreSQL, y esta compilación no tiene ese motor";
+}
+#endif
 
 std::string quotedPath(const std::string& path) {
   return "'" + path + "'";
@@ -313,6 +332,32 @@ Database::OpenResult Database::open(const std::string& nativePath,
                                     const std::function<void(Connection&)>& seed) {
   close();
   DatabaseState& st = state();
+  if (isServerLocation(nativePath)) {
+#ifndef TAVO_WITH_POSTGRESQL
+    std::lock_guard lock(st.mutex);
+    st.lastOpenError = withoutServers(nativePath);
+    return OpenResult::kCannotOpen;
+#else
+    postgres::Checked checked = postgres::check(
+        nativePath,
+        [&](Connection& connection) {
+          if (!seed) return;
+          SeedingScope scope(connection);
+          seed(connection);
+        },
+        true);
+    std::lock_guard lock(st.mutex);
+    if (checked.result != OpenResult::kOpened && checked.result != OpenResult::kCreated) {
+      st.lastOpenError = checked.error;
+      return checked.result;
+    }
+    st.open = true;
+    st.path = nativePath;
+    st.lastOpenError.clear();
+    st.generation.fetch_add(1, std::memory_order_release);
+    return checked.result;
+#endif
+  }
   OpenResult result = OpenResult::kOpened;
   std::string error;
   std::error_code ec;
@@ -351,14 +396,47 @@ Database::OpenResult Database::open(const std::string& nativePath,
 
 void Database::close() {
   DatabaseState& st = state();
+#ifdef TAVO_WITH_POSTGRESQL
+  std::vector<std::unique_ptr<postgres::Listener>> listeners;
+#endif
   {
     std::lock_guard lock(st.mutex);
-    if (st.open) letGoOfFile(st.path);
+    if (st.open && !isServerLocation(st.path)) letGoOfFile(st.path);
     st.open = false;
     st.path.clear();
     st.generation.fetch_add(1, std::memory_order_release);
+#ifdef TAVO_WITH_POSTGRESQL
+    listeners.swap(st.listeners);
+#endif
   }
+#ifdef TAVO_WITH_POSTGRESQL
+  // Stopped outside the lock: a listener may be asking for its thread's connection.
+  listeners.clear();
+#endif
   threadConnection.connection.reset();
+}
+
+void Database::announce([[maybe_unused]] const std::string& topic) {
+#ifdef TAVO_WITH_POSTGRESQL
+  if (auto* server = dynamic_cast<postgres::PgConnection*>(&connection())) {
+    // Unheard is not lost: the others read the registry again when they next start.
+    server->announce(topic);
+  }
+#endif
+}
+
+void Database::listen([[maybe_unused]] const std::string& topic,
+                      [[maybe_unused]] std::function<void()> heard) {
+#ifdef TAVO_WITH_POSTGRESQL
+  DatabaseState& st = state();
+  std::unique_lock lock(st.mutex);
+  if (!st.open || !isServerLocation(st.path)) return;
+  auto listener = std::make_unique<postgres::Listener>(st.path, topic, std::move(heard));
+  postgres::Listener* waiting = listener.get();
+  st.listeners.push_back(std::move(listener));
+  lock.unlock();
+  waiting->waitUntilListening(5);
+#endif
 }
 
 bool Database::isOpen() {
@@ -392,10 +470,45 @@ Connection& Database::connection() {
     generation = st.generation.load(std::memory_order_relaxed);
   }
   mine.connection.reset();
-  mine.connection = open ? SqliteConnection::open(path)
-                         : SqliteConnection::broken("la base de datos de la suite no está abierta");
+  if (!open) {
+    mine.connection = SqliteConnection::broken("la base de datos de la suite no está abierta");
+  } else if (isServerLocation(path)) {
+#ifdef TAVO_WITH_POSTGRESQL
+    mine.connection = postgres::PgConnection::open(path);
+#else
+    mine.connection = SqliteConnection::broken(withoutServers(path));
+#endif
+  } else {
+    mine.connection = SqliteConnection::open(path);
+  }
   mine.generation = generation;
   return *mine.connection;
+}
+
+std::unique_ptr<Connection> Database::connectTo(const std::string& location, bool creating,
+                                                std::string& error) {
+  if (isServerLocation(location)) {
+#ifdef TAVO_WITH_POSTGRESQL
+    postgres::Checked checked = postgres::check(location, {}, creating);
+    error = checked.error;
+    return std::move(checked.connection);
+#else
+    error = withoutServers(location);
+    return nullptr;
+#endif
+  }
+  std::error_code ec;
+  if (creating && !std::filesystem::exists(location, ec) && !ec &&
+      create(location, {}, error) == Creation::kFailed) {
+    return nullptr;
+  }
+  Verdict verdict = verify(location);
+  if (verdict.result != OpenResult::kOpened) {
+    error = verdict.error;
+    return nullptr;
+  }
+  error.clear();
+  return SqliteConnection::open(location);
 }
 
 }  // namespace tavo::store

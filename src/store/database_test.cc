@@ -15,6 +15,7 @@
 #include "store/records.h"
 #include "tests/support/outside_sql.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
 
 namespace tavo::store {
 namespace {
@@ -42,6 +43,8 @@ class DatabaseTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseTest, AMissingFileIsCreatedWithTheSchemaAndSeededOnce) {
+  if (test::testsOnServer())
+    GTEST_SKIP() << "the embedded engine's file; postgres_test.cc has the server's";
   int seeds = 0;
   auto seed = [&](Connection& connection) {
     ++seeds;
@@ -81,6 +84,8 @@ TEST_F(DatabaseTest, AMissingFileIsCreatedWithTheSchemaAndSeededOnce) {
 }
 
 TEST_F(DatabaseTest, ASeedThatFailsLeavesNoFile) {
+  if (test::testsOnServer())
+    GTEST_SKIP() << "the embedded engine's file; postgres_test.cc has the server's";
   auto throwing = [](Connection&) {
     File<BdgRecord>().add({"01", ""});
     throw std::runtime_error("sin datos de muestra");
@@ -114,6 +119,8 @@ struct Refusal {
 };
 
 TEST_F(DatabaseTest, AFileThatIsNotASuiteDatabaseOfThisVersionIsRefusedUntouched) {
+  if (test::testsOnServer())
+    GTEST_SKIP() << "the embedded engine's file; postgres_test.cc has the server's";
   auto write = [](const char* bytes) {
     return [bytes](const test::TempFolder& folder, const std::string&) {
       folder.write("suite.db", bytes);
@@ -165,6 +172,7 @@ TEST_F(DatabaseTest, AFileThatIsNotASuiteDatabaseOfThisVersionIsRefusedUntouched
 }
 
 TEST_F(DatabaseTest, APlaceItMayNotWriteIsRefusedUntouchedWithoutJournals) {
+  if (test::testsOnServer()) GTEST_SKIP() << "the embedded engine's file";
   namespace fs = std::filesystem;
   // A suite database to make read-only, and another file of the folder to make it a folder.
   std::string good = folder_.at("made/suite.db");
@@ -207,8 +215,10 @@ TEST_F(DatabaseTest, APlaceItMayNotWriteIsRefusedUntouchedWithoutJournals) {
 
 // A thread that lives through a close and a new open works on the new database afterwards.
 TEST_F(DatabaseTest, ThreadsReconnectAfterTheDatabaseIsOpenedAgain) {
-  std::string first = folder_.at("first.db");
-  std::string second = folder_.at("second.db");
+  test::TestDatabase firstDatabase(folder_, "first.db");
+  test::TestDatabase secondDatabase(folder_, "second.db");
+  const std::string& first = firstDatabase.location();
+  const std::string& second = secondDatabase.location();
   ASSERT_EQ(Database::open(first), Database::OpenResult::kCreated);
 
   std::promise<void> reopened;
@@ -228,8 +238,10 @@ TEST_F(DatabaseTest, ThreadsReconnectAfterTheDatabaseIsOpenedAgain) {
   EXPECT_EQ(File<BdgRecord>().add({"20", ""}), Status::kOk);
   Database::close();
 
-  EXPECT_EQ(outsideColumn(first, "SELECT bodega FROM bdg"), (std::set<std::string>{"01", "10"}));
-  EXPECT_EQ(outsideColumn(second, "SELECT bodega FROM bdg"), (std::set<std::string>{"02", "20"}));
+  EXPECT_EQ(test::outsideRows(first, "SELECT bodega FROM bdg ORDER BY bodega"),
+            (std::vector<std::string>{"01", "10"}));
+  EXPECT_EQ(test::outsideRows(second, "SELECT bodega FROM bdg ORDER BY bodega"),
+            (std::vector<std::string>{"02", "20"}));
 }
 
 }  // namespace

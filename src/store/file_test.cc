@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -13,6 +15,7 @@
 #include "tests/support/outside_sql.h"
 #include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
 
 namespace tavo::store {
 namespace {
@@ -41,7 +44,8 @@ class FileTest : public ::testing::Test {
   }
 
   test::TempFolder folder_;
-  std::string path_ = folder_.at("suite.db");
+  test::TestDatabase database_{folder_};
+  std::string path_ = database_.location();
 };
 
 template <class R>
@@ -86,11 +90,20 @@ TEST_F(FileTest, RecordsComeBackAsTheirColumnsKeepThem) {
   EXPECT_EQ(normalized(back), normalized(emp));
 
   // What an outside SQL tool reads.
-  EXPECT_EQ(outsideQuery(path_,
-                         "SELECT empleado, nombre, length(apellido), typeof(f_ingreso), f_ingreso, "
-                         "typeof(f_retiro), typeof(p_cargo), p_cargo, typeof(porc_rfte), "
-                         "porc_rfte, ind_ult_salar FROM emp"),
-            "A12|Ana|160|text|1998-03-05|null|integer|-3|real|12.5|1");
+  if (test::testsOnServer()) {
+    EXPECT_EQ(
+        outsideQuery(path_,
+                     "SELECT empleado, nombre, length(apellido), pg_typeof(f_ingreso), "
+                     "f_ingreso, f_retiro, pg_typeof(p_cargo), p_cargo, pg_typeof(porc_rfte), "
+                     "porc_rfte, ind_ult_salar FROM emp"),
+        "A12|Ana|160|text|1998-03-05|NULL|bigint|-3|double precision|12.5|1");
+  } else {
+    EXPECT_EQ(outsideQuery(path_,
+                           "SELECT empleado, nombre, length(apellido), typeof(f_ingreso), "
+                           "f_ingreso, typeof(f_retiro), typeof(p_cargo), p_cargo, "
+                           "typeof(porc_rfte), porc_rfte, ind_ult_salar FROM emp"),
+              "A12|Ana|160|text|1998-03-05|null|integer|-3|real|12.5|1");
+  }
 
   CaiRecord cai;
   cai.compania = "C1";
@@ -332,6 +345,56 @@ TEST_F(FileTest, StreamModeIsOneTransactionCommittedByFlush) {
   EXPECT_EQ(vrf.records(), 1);
 }
 
+// A stream that fills an emptied table takes the engine's fastest path; a repeated key must
+// still be refused when it is added, and the stream go on.
+TEST_F(FileTest, AStreamThatRefillsTablesRefusesEachRepeatedKeyAtOnce) {
+  File<VrfRecord> vrf;
+  File<BdgRecord> bdg;
+  ASSERT_EQ(vrf.add({"OLD", "Vieja", ""}), Status::kOk);
+  ASSERT_EQ(bdg.add({"01", ""}), Status::kOk);
+  ASSERT_EQ(vrf.stream(), Status::kOk);
+  ASSERT_EQ(vrf.removeAll(), Status::kOk);
+  std::vector<std::string> refused;
+  // Two tables written in turns, each with repeats: of rows just added, and of an old row.
+  for (int i = 0; i < 3000; ++i) {
+    std::string code = std::to_string(i % 2500);
+    if (vrf.add({code, "Nueva " + std::to_string(i), ""}) == Status::kDuplicateKey) {
+      refused.push_back("vrf " + code);
+    }
+    if (i % 1000 == 0 && bdg.add({"01", ""}) == Status::kDuplicateKey) refused.push_back("bdg 01");
+  }
+  EXPECT_EQ(refused.size(), 503u);
+  EXPECT_EQ(refused.front(), "bdg 01");
+  EXPECT_EQ(refused[3], "vrf 0");
+  EXPECT_EQ(refused.back(), "vrf 499");
+  VrfRecord first{"0", "", ""};
+  ASSERT_EQ(vrf.fetch(first), Status::kOk) << "read inside the stream, before the flush";
+  EXPECT_EQ(first.descripcion, "Nueva 0");
+  EXPECT_EQ(vrf.records(), 2500);
+  EXPECT_EQ(recordsSeenElsewhere<VrfRecord>(), 1);
+  ASSERT_EQ(vrf.flush(), Status::kOk) << vrf.lastError();
+  EXPECT_EQ(recordsSeenElsewhere<VrfRecord>(), 2500);
+  EXPECT_EQ(bdg.records(), 1);
+}
+
+// The order of "from a position forward" is the bytes' order on every engine: upper case before
+// lower case, a blank before a digit, accented letters (UTF-8) after every ASCII letter.
+TEST_F(FileTest, KeysFollowTheOrderOfTheirBytes) {
+  std::vector<std::string> codes = {"b", "B",  "a", "Z", "ñ", "n", "Ñ",   " 1",
+                                    "1", "10", "é", "e", "~", "_", "A b", "Ab"};
+  File<VrfRecord> vrf;
+  for (const std::string& code : codes) ASSERT_EQ(vrf.add({code, "", ""}), Status::kOk) << code;
+  std::sort(codes.begin(), codes.end());
+  std::vector<std::string> read;
+  vrf.set({"", "", ""});
+  for (VrfRecord r; vrf.next(r);) read.push_back(r.archivo);
+  EXPECT_EQ(read, codes);
+  std::vector<std::string> fromN;
+  vrf.set({"n", "", ""});
+  for (VrfRecord r; vrf.next(r);) fromN.push_back(r.archivo);
+  EXPECT_EQ(fromN, (std::vector<std::string>{"n", "~", "Ñ", "é", "ñ"}));
+}
+
 TEST_F(FileTest, AThreadThatEndsInTheMiddleOfAStreamLeavesNothingBehind) {
   std::thread([] {
     File<BdgRecord> bdg;
@@ -377,6 +440,33 @@ TEST_F(FileTest, AProcessKilledInTheMiddleOfAStreamLeavesTheTableAsItWas) {
   EXPECT_EQ(emp.fetch(e), Status::kNotFound);
   e.empleado = "H1";
   EXPECT_EQ(emp.add(e), Status::kOk) << "no lock was left behind";
+}
+
+// A transaction that reads a record and then writes it (the counters update) must not interleave
+// with another: the second waits for the first to end, then reads what it wrote.
+TEST_F(FileTest, TransactionsOfTwoWritersTakeTurns) {
+  std::promise<void> firstRead;
+  std::string failures;
+  std::thread first([&] {
+    File<GcssRecord> gcss;
+    GcssRecord counter{"C1", "MCH", "", 0, {}};
+    if (gcss.stream() != Status::kOk) failures += "first stream;";
+    if (gcss.fetch(counter) != Status::kNotFound) failures += "first fetch;";
+    firstRead.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    counter.consecutivo = 10;
+    if (gcss.add(counter) != Status::kOk) failures += "first add;";
+    if (gcss.flush() != Status::kOk) failures += "first flush;";
+  });
+  firstRead.get_future().wait();
+  File<GcssRecord> gcss;
+  GcssRecord counter{"C1", "MCH", "", 0, {}};
+  ASSERT_EQ(gcss.stream(), Status::kOk) << gcss.lastError();
+  EXPECT_EQ(gcss.fetch(counter), Status::kOk) << "the first writer's record, once it ended";
+  EXPECT_EQ(counter.consecutivo, 10);
+  ASSERT_EQ(gcss.flush(), Status::kOk);
+  first.join();
+  EXPECT_EQ(failures, "");
 }
 
 TEST_F(FileTest, ThreadsWriteAndReadAtOnce) {

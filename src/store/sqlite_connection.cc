@@ -298,6 +298,20 @@ Status SqliteConnection::insert(const TableDef& table, const Row& row) {
   return status;
 }
 
+Status SqliteConnection::insertAll(const TableDef& table, Cursor& rows) {
+  if (execute("SAVEPOINT tavo_insert_all") != Status::kOk) return Status::kError;
+  Status status = Status::kOk;
+  for (Row row; status == Status::kOk && rows.next(row);) status = insert(table, row);
+  if (status != Status::kOk) {
+    std::string error = lastError_;
+    execute("ROLLBACK TO tavo_insert_all");
+    execute("RELEASE tavo_insert_all");
+    lastError_ = error;
+    return status;
+  }
+  return execute("RELEASE tavo_insert_all");
+}
+
 Status SqliteConnection::update(const TableDef& table, const Row& row) {
   sqlite3_stmt* statement = cached(statementsOf(table).update, table, updateRow);
   if (!statement) return Status::kError;

@@ -39,6 +39,7 @@ class SqliteConnection final : public Connection {
   Status fetch(const TableDef& table, const Row& key, Row& row) override;
   std::unique_ptr<Cursor> seek(const TableDef& table, const Row& key) override;
   Status insert(const TableDef& table, const Row& row) override;
+  Status insertAll(const TableDef& table, Cursor& rows) override;
   Status update(const TableDef& table, const Row& row) override;
   Status erase(const TableDef& table, const Row& key) override;
   long long count(const TableDef& table) override;

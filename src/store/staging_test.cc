@@ -1,6 +1,7 @@
 #include "store/staging.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -9,13 +10,18 @@
 #include "store/file.h"
 #include "store/records.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
 
 namespace tavo::store {
 namespace {
 
 class StagingTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(Database::open(path_), Database::OpenResult::kCannotOpen); }
+  void SetUp() override {
+    // A database on a server stages in the temporary folder: the test's own here.
+    if (test::testsOnServer()) setenv("TMPDIR", folder_.path().c_str(), 1);
+    ASSERT_NE(Database::open(path_), Database::OpenResult::kCannotOpen);
+  }
   void TearDown() override { Database::close(); }
 
   static Row row(const std::string& bodega, const std::string& nombre) {
@@ -39,7 +45,8 @@ class StagingTest : public ::testing::Test {
   }
 
   test::TempFolder folder_;
-  std::string path_ = folder_.at("suite.db");
+  test::TestDatabase database_{folder_};
+  std::string path_ = database_.location();
 };
 
 // Both ways of moving in: the engine's own, and record by record through the interface.

@@ -20,9 +20,10 @@ Loaded& loaded() {
   return l;
 }
 
-}  // namespace
+// The topic of the registry's announcements between workstations.
+constexpr const char* kRegistryChanged = "leerarh";
 
-void LEERARH() {
+std::size_t reload() {
   std::vector<store::ArhRecord> records;
   store::File<store::ArhRecord> arh;
   arh.set(store::ArhRecord{});
@@ -33,7 +34,22 @@ void LEERARH() {
     loaded().records = std::move(records);
     ++loaded().loads;
   }
-  rt::Transcript::write("leerarh " + std::to_string(count));
+  return count;
+}
+
+}  // namespace
+
+void LEERARH() {
+  rt::Transcript::write("leerarh " + std::to_string(reload()));
+  store::Database::announce(kRegistryChanged);
+}
+
+void reloadAnnouncedRegistry() {
+  rt::Transcript::write("leerarh " + std::to_string(reload()) + " notified");
+}
+
+void listenForRegistryChanges() {
+  store::Database::listen(kRegistryChanged, reloadAnnouncedRegistry);
 }
 
 std::vector<store::ArhRecord> loadedRegistry() {

@@ -80,17 +80,25 @@ int startProgram(const std::vector<std::string>& argv, const std::string& workFo
 HostRun runHost(const std::string& workFolder, const std::string& script,
                 const std::vector<std::string>& extraArguments, int timeoutSeconds,
                 const std::vector<std::string>& environment) {
-  int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  std::string program = binFolder() + "/tavo-host";
-  std::vector<std::string> args = {program, "--script", "-"};
+  std::vector<std::string> args = {"--script", "-"};
   // The script tests run once more through the Qt backend (tests/CMakeLists.txt).
   if (const char* backend = std::getenv("TAVO_TEST_BACKEND"); backend && *backend) {
     args.insert(args.end(), {"--backend", backend});
   }
   args.insert(args.end(), extraArguments.begin(), extraArguments.end());
+  return runHostWith(workFolder, args, script, timeoutSeconds, environment);
+}
+
+HostRun runHostWith(const std::string& workFolder, const std::vector<std::string>& arguments,
+                    const std::string& script, int timeoutSeconds,
+                    const std::vector<std::string>& environment) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::string program = binFolder() + "/tavo-host";
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -29,6 +29,12 @@ HostRun runHost(const std::string& workFolder, const std::string& script,
 int startProgram(const std::vector<std::string>& argv, const std::string& workFolder,
                  const std::vector<std::string>& environment = {});
 
+// Runs tavo-host with exactly `arguments` in `workFolder`, `input` on standard input, with
+// `environment` added to the test's.
+HostRun runHostWith(const std::string& workFolder, const std::vector<std::string>& arguments,
+                    const std::string& input = {}, int timeoutSeconds = 120,
+                    const std::vector<std::string>& environment = {});
+
 // The folder holding the built programs and libraries.
 std::string binFolder();
 

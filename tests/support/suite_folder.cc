@@ -5,17 +5,34 @@
 
 #include "host/sample_suite.h"
 #include "platform/codepage.h"
+#include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 
 namespace tavo::test {
 
-SuiteFolder::SuiteFolder(const std::vector<std::string>& values, const std::string& launcher) {
+SuiteFolder::SuiteFolder(const std::vector<std::string>& values, const std::string& launcher)
+    : database_(*this) {
   makeFolder("c");
   std::ostringstream ini;
-  ini << "[Suite]\r\nLauncher=" << launcher << "\r\nPatience=120\r\nSampleFiles=0\r\n"
+  ini << "[Suite]\r\n";
+  if (testsOnServer()) ini << "Database=" << database_.location() << "\r\n";
+  ini << "Launcher=" << launcher << "\r\nPatience=120\r\nSampleFiles=0\r\n"
       << "[Drives]\r\nC=" << at("c") << "\r\n[Values]\r\n";
   for (const auto& v : values) ini << v << "\r\n";
   write("tavo-host.ini", ini.str());
+}
+
+std::string SuiteFolder::database() const {
+  std::istringstream ini(exists("tavo-host.ini") ? read("tavo-host.ini") : "");
+  for (std::string line; std::getline(ini, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 9 && upper(line.substr(0, 9)) == "DATABASE=") {
+      std::string location = line.substr(9);
+      if (store::isServerLocation(location) || location.front() == '/') return location;
+      return at(location);
+    }
+  }
+  return at("suite.db");
 }
 
 std::string SuiteFolder::onC(std::string_view suitePath) const {
@@ -53,7 +70,7 @@ void SuiteFolder::withDatabase(const std::function<void(store::Connection&)>& wo
   sample.companyFolder = here + "\\EMP01\\";
   sample.otherCompanyFolder = here + "\\EMP02\\";
   auto opened = store::Database::open(
-      at("suite.db"), [&](store::Connection& c) { host::seedSampleSuite(c, sample); });
+      database(), [&](store::Connection& c) { host::seedSampleSuite(c, sample); });
   if (opened != store::Database::OpenResult::kOpened &&
       opened != store::Database::OpenResult::kCreated) {
     throw std::runtime_error(store::Database::lastOpenError());

@@ -1,6 +1,7 @@
 // A suite in a temporary folder for one end-to-end test: tavo-host.ini with the drive C: mapped
-// to the folder's "c" subfolder and batch files only recorded, the sample suite database, and the
-// helpers to run scripts on it and to look into the database afterwards.
+// to the folder's "c" subfolder and batch files only recorded, the sample suite database (the
+// folder's "suite.db", or a database of the test's own on the server when the tests run there),
+// and the helpers to run scripts on it and to look into the database afterwards.
 #pragma once
 
 #include <functional>
@@ -9,7 +10,9 @@
 
 #include "store/database.h"
 #include "tests/support/host_run.h"
+#include "tests/support/outside_sql.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
 
 namespace tavo::test {
 
@@ -31,6 +34,20 @@ class SuiteFolder : public TempFolder {
   // Works on the folder's suite database from the test (the host is not running): the database
   // is created with the sample suite first when it does not exist yet.
   void withDatabase(const std::function<void(store::Connection&)>& work) const;
+
+  // The suite database's location, as the folder's tavo-host.ini gives it now (a test may have
+  // written one of its own): its Database= made absolute, or the folder's suite.db.
+  std::string database() const;
+  // What an outside SQL tool does on the suite database (outside_sql.h).
+  std::vector<std::string> outsideRows(const std::string& sql) const {
+    return test::outsideRows(database(), sql);
+  }
+  ::testing::AssertionResult outsideExec(const std::string& sql) const {
+    return test::outsideExec(database(), sql);
+  }
+
+ private:
+  TestDatabase database_;
 };
 
 // Creates and opens a suite database with the sample suite at `nativePath`, for tests that work

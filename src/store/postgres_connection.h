@@ -1,0 +1,112 @@
+// The PostgreSQL engine's connection: one libpq connection, used by one thread only, with the
+// statements it has prepared for each table.
+//
+// Transactions follow the embedded engine's: a transaction takes the database's write turn when
+// it begins (an advisory lock held until it ends, waited for up to 10 s), so that writers take
+// turns as they do on a file, and a reader never waits. Adds that fill a table emptied (or found
+// empty) in the same transaction go through COPY; a key repeated among them is still told at once.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "store/database.h"
+
+namespace tavo::store::postgres {
+
+class PgConnection final : public Connection {
+ public:
+  // Connects to the server for the calling thread (connect timeout 5 s unless the URI gives one).
+  // A failure gives a connection whose every operation fails and says why.
+  static std::unique_ptr<PgConnection> open(const std::string& location);
+  ~PgConnection() override;
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  Status fetch(const TableDef& table, const Row& key, Row& row) override;
+  std::unique_ptr<Cursor> seek(const TableDef& table, const Row& key) override;
+  Status insert(const TableDef& table, const Row& row) override;
+  Status insertAll(const TableDef& table, Cursor& rows) override;
+  Status update(const TableDef& table, const Row& row) override;
+  Status erase(const TableDef& table, const Row& key) override;
+  long long count(const TableDef& table) override;
+  Status clear(const TableDef& table) override;
+  // One transaction of its own: the emptying, then the staging file's rows through COPY.
+  Status moveIn(StagingTable& staging, bool emptyFirst) override;
+
+  Status begin() override;
+  Status commit() override;
+  void rollback() override;
+  bool inTransaction() const override { return depth_ > 0; }
+
+  std::string lastError() const override { return lastError_; }
+
+  bool connected() const;
+  // Announces `topic` to the server's other listeners (postgres_listener.h).
+  Status announce(const std::string& topic);
+  // Runs SQL that takes no values (schema text, transaction control); kError on failure.
+  Status execute(const std::string& sql);
+  // Runs `sql` with text values (null: SQL NULL), unprepared, for the few statements run once
+  // (the schema check); null on failure.
+  PGresult* query(const std::string& sql, const std::vector<const char*>& values);
+  // Reads the next `limit` rows from `key` (strictly after it with `after`) into `rows`.
+  bool readFrom(const TableDef& table, const Row& key, bool after, std::size_t limit,
+                std::vector<Row>& rows);
+  PGconn* handle() const { return handle_; }
+
+ private:
+  std::string announcement_;  // the prepared statement's name
+  struct TableStatements {
+    std::string fetch, insert, update, erase, count, clear, from, after, any;
+  };
+  // Hashes of every key a transaction's fast adds gave one table (open addressing, 0 free).
+  struct KeySet {
+    std::vector<std::uint64_t> slots;
+    std::size_t used = 0;
+  };
+  enum class Fast { kUnknown, kYes, kNo };
+
+  PgConnection(PGconn* handle, std::string location);
+
+  TableStatements& statementsOf(const TableDef& table);
+  // Runs the named prepared statement (preparing it first when `name` is empty) with the values.
+  PGresult* run(std::string& name, const std::string& sql, const std::vector<const char*>& values);
+  // Makes sure the connection can take a statement: ends an open COPY, reconnects a lost
+  // connection outside a transaction. False (and lastError) when it cannot.
+  bool ready();
+  Status failedWith(PGresult* result);
+  Status failed(const std::string& error);
+  void setValues(const TableDef& table, const Row& row, bool keyOnly);
+  // Copies every row the cursor gives into the table through one COPY; `copied` counts them.
+  Status copyRows(const TableDef& table, Cursor& rows, long long& copied);
+  // Ends an open COPY; false (the transaction abandoned) when the server refused its rows.
+  bool endCopy();
+  // Adds the row through COPY when the table takes fast adds; false when it does not.
+  bool addByCopy(const TableDef& table, const Row& row, Status& status);
+  bool remember(const TableDef& table, const Row& row);  // false: the key may be there already
+  void forgetFilling();
+
+  PGconn* handle_;
+  std::string location_;
+  int depth_ = 0;
+  // An error inside a transaction abandons it on the server: later work until its end fails.
+  bool aborted_ = false;
+  std::string abortReason_;
+  std::unordered_map<const TableDef*, TableStatements> statements_;
+  // Per transaction: which tables take fast adds, the keys added, and the table being copied.
+  std::unordered_map<const TableDef*, Fast> fast_;
+  std::unordered_map<const TableDef*, KeySet> keys_;
+  const TableDef* copying_ = nullptr;
+  int statementCount_ = 0;
+  std::vector<std::string> texts_;
+  std::vector<const char*> values_;
+  std::string line_;
+  std::string lastError_;
+};
+
+}  // namespace tavo::store::postgres
