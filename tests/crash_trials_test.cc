@@ -60,6 +60,8 @@ class CrashTrials : public ::testing::Test {
   // and after each kill expects `table` as before or as after, and the database sound.
   void killDuring(const std::string& script, const std::string& stepStarts,
                   const std::string& stepEnded, const store::TableDef& table) {
+    // The trials copy the database's file back before each kill.
+    if (testsOnServer()) GTEST_SKIP() << "the embedded engine's file";
     std::vector<std::string> before = rowsOf(table);
     std::filesystem::copy_file(suite_.at("suite.db"), suite_.at("before.db"));
 

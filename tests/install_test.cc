@@ -8,7 +8,7 @@
 
 #include "store/file.h"
 #include "store/records.h"
-#include "tests/support/host_process.h"
+#include "tests/support/host_session.h"
 #include "tests/support/suite_folder.h"
 
 namespace tavo::test {
@@ -458,12 +458,13 @@ TEST(Workstations, TheFileInstallationRunsWhileOthersBrowseAndUpdateTheCounters)
   }
   suite.write("c/IMP/funx.txt", employees);
 
-  HostProcess browsing(suite.path(),
-                       "start TUSBE:BRWARH\nshow ?QARH\nclose\nstart TAVO:IMPINI\n"
-                       "type ?GLO:ARHIMP Funcionarios\ntype ?GLO:OUPUT C:\\IMP\\funx.txt\n"
-                       "accept ?Button2\n");
-  ASSERT_TRUE(browsing.waitFor("open Tavo:ImpIni")) << "the import did not start";
-  HostProcess counting(suite.path(), "start TAVO:GENCNS\naccept ?Button2\n");
+  HostSession browsing(suite.path());
+  browsing.give(
+      "start TUSBE:BRWARH\nshow ?QARH\nclose\nstart TAVO:IMPINI\n"
+      "type ?GLO:ARHIMP Funcionarios\ntype ?GLO:OUPUT C:\\IMP\\funx.txt\naccept ?Button2\n");
+  ASSERT_TRUE(browsing.waitForLine("open Tavo:ImpIni")) << "the import did not start";
+  HostSession counting(suite.path());
+  counting.give("start TAVO:GENCNS\naccept ?Button2\n");
   HostRun install = suite.run(std::string("start TAVO:INSTARH\n") + kFileFolders +
                               "accept Verificar\naccept Aceptar\nclose\n");
   EXPECT_EQ(install.exitCode, 0) << install.errors;

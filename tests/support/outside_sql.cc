@@ -63,6 +63,8 @@ std::vector<std::string> serverRows(const std::string&, const std::string&, bool
   } else {
     sqlite3* db = nullptr;
     int rc = sqlite3_open(location.c_str(), &db);
+    // As docs/data-files.md asks of an outside tool: readers and writers may take turns.
+    sqlite3_busy_timeout(db, 10'000);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -80,6 +82,7 @@ std::vector<std::string> outsideRows(const std::string& location, const std::str
   }
   sqlite3* db = nullptr;
   sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_busy_timeout(db, 10'000);
   sqlite3_stmt* statement = nullptr;
   std::vector<std::string> rows;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
