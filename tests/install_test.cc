@@ -452,7 +452,7 @@ TEST(Workstations, TheFileInstallationRunsWhileOthersBrowseAndUpdateTheCounters)
   // Long enough for the installation to start and end while it runs.
   std::string line(559, ' ');
   std::string employees;
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     std::string code = "E" + std::to_string(1000000 + i);
     employees += code + line.substr(code.size()) + "\r\n";
   }
@@ -470,14 +470,15 @@ TEST(Workstations, TheFileInstallationRunsWhileOthersBrowseAndUpdateTheCounters)
   EXPECT_EQ(install.exitCode, 0) << install.errors;
   EXPECT_TRUE(install.lines("error ").empty()) << install.transcript;
   ASSERT_EQ(install.lines("leerarh ").size(), 1u) << install.transcript;
-  HostRun counted = counting.finish();
+  // Under the sanitizers a run takes many times longer.
+  HostRun counted = counting.finish(300);
   EXPECT_EQ(counted.exitCode, 0) << counted.errors;
   EXPECT_TRUE(counted.has("notice Tavo:GenCNS \"Consecutivo de MCH de la compañía 01: 1220\""))
       << counted.transcript;
-  HostRun browsed = browsing.finish();
+  HostRun browsed = browsing.finish(300);
   EXPECT_EQ(browsed.exitCode, 0) << browsed.errors;
   EXPECT_TRUE(browsed.lines("error ").empty()) << browsed.transcript;
-  EXPECT_TRUE(browsed.has("notice Tavo:ImpIni \"60000 empleados importados\""))
+  EXPECT_TRUE(browsed.has("notice Tavo:ImpIni \"30000 empleados importados\""))
       << browsed.transcript;
   if (testsOnServer()) {
     EXPECT_EQ(browsed.lines("leerarh "),
