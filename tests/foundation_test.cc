@@ -97,6 +97,7 @@ TEST(Foundation, ADesktopWithoutADisplayStopsBeforeItMakesAnything) {
 }
 
 TEST(Foundation, AReadOnlyDatabaseIsRefusedAndNeverWritten) {
+  if (testsOnServer()) GTEST_SKIP() << "the embedded engine's file";
   SuiteFolder suite;
   ASSERT_EQ(suite.run("").exitCode, 0);
   std::filesystem::permissions(suite.at("suite.db"), std::filesystem::perms::owner_read |
