@@ -91,8 +91,11 @@ TEST(Foundation, ADesktopWithoutADisplayStopsBeforeItMakesAnything) {
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(suite.read("salida.txt").find("no hay pantalla"), std::string::npos)
-      << suite.read("salida.txt");
+  // A build without the Qt backend has no desktop at all, and says that instead.
+  std::string said = suite.read("salida.txt");
+  EXPECT_TRUE(said.find("no hay pantalla") != std::string::npos ||
+              said.find("no tiene ventanas") != std::string::npos)
+      << said;
   EXPECT_FALSE(suite.exists("suite.db"));
 }
 
