@@ -2,6 +2,9 @@
 # from the amalgamation that scripts/windows-deps makes of Debian's sqlite3 source package (with
 # that package's compile-time options), GoogleTest from /usr/src/googletest, and the compiler's
 # own runtime libraries beside the programs, so that they start under Wine as they are.
+# The system's headers without their min and max macros, which the standard library's would meet.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
+
 set(TAVO_WINDOWS_DEPS "${PROJECT_SOURCE_DIR}/build/windows-deps" CACHE PATH
     "What scripts/windows-deps made")
 set(sqlite_folder ${TAVO_WINDOWS_DEPS}/sqlite3)

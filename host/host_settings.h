@@ -2,7 +2,7 @@
 //
 //   [Suite]
 //   Database=suite.db        the suite database, a native path (relative: to the working folder)
-//   Module=libtavo.so        the module; relative: beside tavo-host
+//   Module=libtavo.so        the module (libtavo.dll on Windows); relative: beside tavo-host
 //   Log=tavo-host.log        where the host's error handler writes
 //   Launcher=batch           batch: batch files run through tavo-batch; record: only recorded
 //   Patience=900             seconds a script waits for a window before it gives up
@@ -34,7 +34,7 @@ struct GivenValue {
 struct HostSettings {
   std::string file;  // the settings file, for messages
   std::string database = "suite.db";
-  std::string module = "libtavo.so";
+  std::string module = TAVO_MODULE_FILE;  // libtavo.so; libtavo.dll on Windows
   std::string log = "tavo-host.log";
   std::string launcher = "batch";
   int patienceSeconds = 900;

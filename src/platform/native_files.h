@@ -2,8 +2,11 @@
 // file per platform (native_files_posix.cc).
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavo::detail {
@@ -19,6 +22,17 @@ struct NativeStatus {
 std::optional<NativeStatus> nativeStatus(const std::string& nativePath);
 // Whether anything, a broken link too, stands at the native path.
 bool nativeEntryExists(const std::string& nativePath);
+// How many leading characters of the native path are its root ("/"; "C:/" on Windows); 0 for a
+// relative path.
+std::size_t nativeRootLength(std::string_view nativePath);
+// The drives a drive table starts with: on POSIX systems Z: is "/"; on Windows every letter is
+// its own drive.
+std::map<char, std::string> nativeDrives();
+// The name under which `name` exists in the native `folder` (as written, under another case, or
+// as an entry's short name), or nothing.
+std::optional<std::string> nativeEntryNamed(const std::string& folder, const std::string& name);
+// The short name, in upper case, of the existing entry `entry` of the native `folder`.
+std::string nativeShortName(const std::string& folder, const std::string& entry);
 // The process's working folder as a native path; "/" when it cannot be told.
 std::string nativeWorkingFolder();
 // The entries of a native folder, "." and ".." left out, in the order they were made: by their

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <tuple>
 
+#include "platform/fixed_text.h"
 #include "platform/native_files.h"
+#include "platform/short_names.h"
 
 namespace tavo::detail {
 
@@ -67,6 +69,37 @@ std::vector<std::string> nativeEntriesInOrderMade(const std::string& folder) {
   names.reserve(entries.size());
   for (auto& e : entries) names.push_back(std::move(e.name));
   return names;
+}
+
+std::size_t nativeRootLength(std::string_view nativePath) {
+  return nativePath.starts_with('/') ? 1 : 0;
+}
+
+std::map<char, std::string> nativeDrives() {
+  return {{'Z', "/"}};
+}
+
+// Itself when it exists as written, else the entry equal to it in upper case (the first in byte
+// order when several are), else the entry whose short name it is, as the suite's own system
+// would give it (short_names.h): the file system knows neither.
+std::optional<std::string> nativeEntryNamed(const std::string& folder, const std::string& name) {
+  if (nativeEntryExists((folder == "/" ? "" : folder) + "/" + name)) return name;
+  std::vector<std::string> entries = nativeEntriesInOrderMade(folder);
+  std::string wanted = upper(name);
+  std::optional<std::string> found;
+  for (const auto& candidate : entries) {
+    if (upper(candidate) == wanted && (!found || candidate < *found)) found = candidate;
+  }
+  // Only a name shaped as a short one can be another entry's alias.
+  if (found || name.find('~') == std::string::npos || !isShortName(name)) return found;
+  for (const auto& [entry, shortName] : shortNamesOf(entries)) {
+    if (shortName == wanted) return entry;
+  }
+  return std::nullopt;
+}
+
+std::string nativeShortName(const std::string& folder, const std::string& entry) {
+  return shortNamesOf(nativeEntriesInOrderMade(folder))[entry];
 }
 
 bool removeNativeFile(const std::string& nativePath) {

@@ -8,7 +8,6 @@
 #include "platform/codepage.h"
 #include "platform/fixed_text.h"
 #include "platform/native_files.h"
-#include "platform/short_names.h"
 
 namespace tavo {
 namespace {
@@ -51,21 +50,34 @@ Components split(std::string_view path) {
 }
 
 std::string join(const std::string& folder, const Components& parts) {
-  std::string path = folder == "/" ? "" : folder;
-  for (const auto& part : parts) path += "/" + part;
+  std::string path = folder;
+  for (const auto& part : parts) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += part;
+  }
   return path.empty() ? "/" : path;
+}
+
+// The root of an absolute native path ("/", or a drive's "C:/"), its separator written "/".
+std::string rootOf(std::string_view path) {
+  std::string root(path.substr(0, detail::nativeRootLength(path)));
+  for (char& c : root) {
+    if (c == '\\') c = '/';
+  }
+  return root;
 }
 
 std::string workingFolder() {
   return detail::nativeWorkingFolder();
 }
 
-// `folder` as the table keeps it: absolute, normalised, without a trailing "/" (but "/" itself).
+// `folder` as the table keeps it: absolute, normalised, without a trailing "/" (but the root).
 std::string normalFolder(std::string_view folder) {
-  std::string absolute = !folder.empty() && folder[0] == '/'
+  std::string absolute = detail::nativeRootLength(folder) > 0
                              ? std::string(folder)
                              : workingFolder() + "/" + std::string(folder);
-  return join("/", split(absolute));
+  std::string root = rootOf(absolute);
+  return join(root, split(std::string_view(absolute).substr(root.size())));
 }
 
 // The components of `path` below `folder`, or nothing when `path` does not lie in it.
@@ -100,25 +112,6 @@ std::optional<Covering> coveringDrive(const DriveTable& table, std::string_view 
   return best;
 }
 
-// The name under which `name` exists in `folder`: itself when it exists as written, else the
-// entry equal to it in upper case (the first in byte order when several are), else the entry
-// whose short name it is, else nothing.
-std::optional<std::string> existingName(const std::string& folder, const std::string& name) {
-  if (detail::nativeEntryExists(join(folder, {name}))) return name;
-  std::vector<std::string> entries = detail::nativeEntriesInOrderMade(folder);
-  std::string wanted = upper(name);
-  std::optional<std::string> found;
-  for (const auto& candidate : entries) {
-    if (upper(candidate) == wanted && (!found || candidate < *found)) found = candidate;
-  }
-  // Only a name shaped as a short one can be another entry's alias.
-  if (found || name.find('~') == std::string::npos || !isShortName(name)) return found;
-  for (const auto& [entry, shortName] : shortNamesOf(entries)) {
-    if (shortName == wanted) return entry;
-  }
-  return std::nullopt;
-}
-
 std::mutex& tableMutex() {
   static std::mutex mutex;
   return mutex;
@@ -137,9 +130,7 @@ std::optional<detail::NativeStatus> statusOf(std::string_view suitePath) {
 
 }  // namespace
 
-DriveTable::DriveTable() {
-  drives_['Z'] = "/";
-}
+DriveTable::DriveTable() : drives_(detail::nativeDrives()) {}
 
 void DriveTable::map(char letter, const std::string& folder) {
   if (!isAsciiLetter(letter)) return;
@@ -201,8 +192,8 @@ std::optional<Walk> startWalk(std::string_view suitePath) {
       walk.floor = drive->folder;
       walk.parts = drive->below;
     } else {
-      walk.floor = "/";
-      walk.parts = split(cwd);
+      walk.floor = rootOf(cwd);
+      walk.parts = split(std::string_view(cwd).substr(walk.floor.size()));
     }
   }
   return walk;
@@ -229,7 +220,7 @@ void walkComponents(Walk& walk, Each each) {
     }
     std::string folder = join(walk.floor, walk.parts);
     std::optional<std::string> existing;
-    if (lookingUp) existing = existingName(folder, part);
+    if (lookingUp) existing = detail::nativeEntryNamed(folder, part);
     lookingUp = existing.has_value();
     each(part, existing.value_or(part), lookingUp);
     walk.parts.push_back(existing.value_or(part));
@@ -275,8 +266,7 @@ std::optional<std::string> toShortPath(std::string_view suitePath, ShortForm for
       shortPath += written;
       return;
     }
-    std::string folder = join(walk->floor, walk->parts);
-    shortPath += shortNamesOf(detail::nativeEntriesInOrderMade(folder))[onDisk];
+    shortPath += detail::nativeShortName(join(walk->floor, walk->parts), onDisk);
   });
   if (!first && isSeparator(suitePath.back())) shortPath += '\\';
   return shortPath;
@@ -292,7 +282,7 @@ std::optional<std::string> pathFitting(std::string_view suitePath, std::size_t w
 }
 
 std::optional<std::string> toSuitePath(std::string_view nativePath) {
-  if (nativePath.empty() || nativePath[0] != '/') return std::nullopt;
+  if (detail::nativeRootLength(nativePath) == 0) return std::nullopt;
   auto drive = coveringDrive(driveTable(), nativePath);
   if (!drive) return std::nullopt;
   std::string suitePath{drive->letter, ':', '\\'};
