@@ -449,6 +449,26 @@ TEST(EmployeeImport, TheRefusedLinesComeBackByteForByteAndImportAgainOnceMended)
   }
 }
 
+TEST(EmployeeImport, RefusalsFarIntoTheFileKeepTheirLineNumbersAndOrder) {
+  SuiteFolder suite;
+  // Lines are read and stored many at a time: refusals in later batches still come in order.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 1500; ++i) lines.push_back(employeeLine({{1, "E" + std::to_string(i)}}));
+  lines[699] = employeeLine({{1, "E5"}, {13, "SEGUNDO"}});
+  lines[1499] = employeeLine({{1, "E1400"}, {13, "TERCERO"}});
+  suite.writeOnC("C:\\IMP\\funx.txt", employeeFile(lines));
+  HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "answer OK\naccept ?Button2\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(employees(suite).size(), 1498u);
+  std::string log = windows1252ToUtf8(suite.readOnC("C:\\IMP\\funx.txt.log"));
+  EXPECT_NE(log.find("línea 700: EMS:EMPLEADO \"E5\" empleado repetido; la línea no se importó\r\n"
+                     "línea 1500: EMS:EMPLEADO \"E1400\""),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(windows1252ToUtf8(suite.readOnC("C:\\IMP\\funx.txt.rechazadas.txt")),
+            lines[699] + "\r\n" + lines[1499] + "\r\n");
+}
+
 TEST(EmployeeImport, CancelInSharedModeLeavesTheMasterAsItWas) {
   SuiteFolder suite;
   addEmployee(suite, "VIEJO");

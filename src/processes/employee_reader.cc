@@ -104,11 +104,12 @@ void EmployeeReader::convert() {
 
 std::span<const EmployeeLine> EmployeeReader::next() {
   std::unique_lock lock(mutex_);
-  if (taking_) {
-    free_.push_back(taking_);
-    taking_ = nullptr;
+  if (previous_) {
+    free_.push_back(previous_);
     changed_.notify_all();
   }
+  previous_ = taking_;
+  taking_ = nullptr;
   // The next batch in file order; when no converter has taken it yet, this thread converts it
   // rather than wait for one to get round to it.
   changed_.wait(lock, [this] {

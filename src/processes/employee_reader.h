@@ -41,7 +41,8 @@ class EmployeeReader {
   EmployeeReader(const EmployeeReader&) = delete;
   EmployeeReader& operator=(const EmployeeReader&) = delete;
 
-  // The next lines in file order; none at the end of the file. Valid until the next call.
+  // The next lines in file order; none at the end of the file. Valid until the call after the
+  // next one: the lines of one batch may be used while the next batch is taken.
   std::span<const EmployeeLine> next();
 
  private:
@@ -64,7 +65,8 @@ class EmployeeReader {
   std::deque<Batch*> inOrder_;  // read, in file order: `next` waits for the first to be converted
   bool readEnded_ = false;      // the last line is in `inOrder_`
   bool stopping_ = false;
-  Batch* taking_ = nullptr;     // the batch `next` handed out
+  Batch* taking_ = nullptr;     // the batch `next` handed out last
+  Batch* previous_ = nullptr;   // and the one before
   store::EmpRecord ownRecord_;  // for the batches `next` converts itself
   std::thread reading_;
   std::vector<std::thread> converting_;

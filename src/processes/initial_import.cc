@@ -10,6 +10,7 @@
 // it all but the move.
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "frame/framed_window.h"
 #include "frame/progress.h"
@@ -24,6 +25,7 @@
 #include "processes/employee_reader.h"
 #include "processes/import_log.h"
 #include "processes/refused_lines.h"
+#include "processes/staging_writer.h"
 #include "runtime/runtime.h"
 #include "store/file.h"
 #include "store/records.h"
@@ -275,7 +277,7 @@ class InitialImport : public frame::FramedWindow {
   // Reads every line into the staging table, refusing the lines whose code is repeated (in the
   // file, or in the master when it is not emptied first), showing the progress, and in shared
   // mode taking the window's events between lines. Lines come a batch at a time: each line of it
-  // is shown, then the batch is stored, then each line's outcome is logged.
+  // is shown, then the batch is stored, then each line's outcome is logged in file order.
   void stageEmployees(store::StagingTable& staging, bool emptying, Run& run,
                       frame::Progress& progress) {
     const long long total = employees().size() / static_cast<long long>(kEmployeeLineWidth);
@@ -290,12 +292,14 @@ class InitialImport : public frame::FramedWindow {
     store::File<store::EmpRecord> master;
     store::EmpRecord code;
     const std::size_t codeColumn = master.table().key.front();  // EMS:EMPLEADO
-    std::vector<const store::Row*> fresh;  // the batch's rows not in the master
-    std::vector<store::Status> added;      // what became of them in the staging table
-    std::vector<bool> inMaster;
+    // While the rows of one batch go into the staging table on the writer's thread, this thread
+    // shows and checks the lines of the next; then it logs what became of the first.
     EmployeeReader reader(employees());
-    for (auto batch = reader.next(); !batch.empty(); batch = reader.next()) {
-      fresh.clear();
+    StagingWriter writer(staging);
+    std::span<const EmployeeLine> storing;  // the batch the writer has
+    std::vector<bool> inMaster, storingInMaster;
+    for (auto batch = reader.next();; batch = reader.next()) {
+      std::vector<const store::Row*> fresh;  // the batch's rows not in the master
       inMaster.assign(batch.size(), false);
       for (std::size_t i = 0; i < batch.size(); ++i) {
         if (!showLine(batch[i], progress, responsive)) {
@@ -308,22 +312,34 @@ class InitialImport : public frame::FramedWindow {
         }
         if (!inMaster[i]) fresh.push_back(&batch[i].row);
       }
-      staging.insert(fresh, added);
-      std::size_t next = 0;
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        const EmployeeLine& line = batch[i];
-        store::Status status = inMaster[i] ? store::Status::kDuplicateKey : added[next++];
-        ++run.lines;
-        if (status == store::Status::kOk) {
-          ++run.stored;
-          for (const auto& field : line.emptied) run.log.emptied(run.lines, field);
-          continue;
-        }
-        run.log.refused(
-            run.lines, "EMS:EMPLEADO", std::get<std::string>(line.row[codeColumn]),
-            status == store::Status::kDuplicateKey ? "empleado repetido" : staging.lastError());
-        run.refused.add(line.bytes);
+      if (!storing.empty()) {
+        logBatch(storing, storingInMaster, writer.wait(), writer.error(), codeColumn, run);
       }
+      if (batch.empty()) return;
+      writer.start(std::move(fresh));
+      storing = batch;
+      storingInMaster.swap(inMaster);
+    }
+  }
+
+  // What became of each line of a stored batch, in the log, the refused lines and the counts:
+  // `added` for the lines not in the master, in order.
+  static void logBatch(std::span<const EmployeeLine> batch, const std::vector<bool>& inMaster,
+                       const std::vector<store::Status>& added, const std::string& error,
+                       std::size_t codeColumn, Run& run) {
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const EmployeeLine& line = batch[i];
+      store::Status status = inMaster[i] ? store::Status::kDuplicateKey : added[next++];
+      ++run.lines;
+      if (status == store::Status::kOk) {
+        ++run.stored;
+        for (const auto& field : line.emptied) run.log.emptied(run.lines, field);
+        continue;
+      }
+      run.log.refused(run.lines, "EMS:EMPLEADO", std::get<std::string>(line.row[codeColumn]),
+                      status == store::Status::kDuplicateKey ? "empleado repetido" : error);
+      run.refused.add(line.bytes);
     }
   }
 
