@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Ctrl-Z counts as a blank, as the profile functions have it: old editors end a file with one.
 bool isIniBlank(char c) {
-  return c == ' ' || c == '\t';
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -113,20 +114,30 @@ std::string nameKey(std::string_view name) {
   return upper(trimBlanks(name));
 }
 
-// The index of the first header of the section, or nothing.
-std::optional<std::size_t> findSection(const IniText& ini, std::string_view section) {
+// A section's lines run from `first` up to the next header. The lines before the first header
+// are the section with the empty name, as the profile functions read them: it has no header, and
+// a "[]" line does not name it.
+struct Section {
+  std::size_t first;
+  std::optional<std::size_t> header;
+};
+
+// The first section of that name, or nothing.
+std::optional<Section> findSection(const IniText& ini, std::string_view section) {
   std::string wanted = nameKey(section);
+  if (wanted.empty()) return Section{0, std::nullopt};
   for (std::size_t i = 0; i < ini.parsed.size(); ++i) {
-    if (ini.parsed[i].kind == Parsed::Kind::kSection && ini.parsed[i].name == wanted) return i;
+    if (ini.parsed[i].kind == Parsed::Kind::kSection && ini.parsed[i].name == wanted) {
+      return Section{i + 1, i};
+    }
   }
   return std::nullopt;
 }
 
-// Calls `each` with the index of every line of the section that starts at `header`, up to the
-// next header.
+// Calls `each` with the index of every line of the section.
 template <typename Each>
-void forSectionLines(const IniText& ini, std::size_t header, Each each) {
-  for (std::size_t i = header + 1; i < ini.parsed.size(); ++i) {
+void forSectionLines(const IniText& ini, const Section& section, Each each) {
+  for (std::size_t i = section.first; i < ini.parsed.size(); ++i) {
     if (ini.parsed[i].kind == Parsed::Kind::kSection) return;
     each(i);
   }
@@ -161,11 +172,11 @@ bool holdsLineBreak(std::string_view text) {
 std::string readKey(std::string_view text, std::optional<Encoding> encoding,
                     std::string_view section, std::string_view key, std::string_view defaultValue) {
   IniText ini = parseText(text, encoding);
-  auto header = findSection(ini, section);
-  if (!header) return std::string(defaultValue);
+  auto sectionLines = findSection(ini, section);
+  if (!sectionLines) return std::string(defaultValue);
   std::string wanted = nameKey(key);
   std::optional<std::size_t> found;
-  forSectionLines(ini, *header, [&](std::size_t i) {
+  forSectionLines(ini, *sectionLines, [&](std::size_t i) {
     if (!found && ini.parsed[i].kind == Parsed::Kind::kKey && ini.parsed[i].name == wanted) {
       found = i;
     }
@@ -178,9 +189,9 @@ IniPairs readSection(std::string_view text, std::optional<Encoding> encoding,
                      std::string_view section) {
   IniText ini = parseText(text, encoding);
   IniPairs pairs;
-  auto header = findSection(ini, section);
-  if (!header) return pairs;
-  forSectionLines(ini, *header, [&](std::size_t i) {
+  auto sectionLines = findSection(ini, section);
+  if (!sectionLines) return pairs;
+  forSectionLines(ini, *sectionLines, [&](std::size_t i) {
     if (ini.parsed[i].kind == Parsed::Kind::kKey && ini.parsed[i].hasValue) {
       pairs.emplace_back(ini.parsed[i].key, ini.parsed[i].value);
     }
@@ -194,8 +205,8 @@ std::string writeKey(std::string_view text, std::optional<Encoding> encoding,
   std::string keyLine = encode(std::string(key) + "=" + std::string(rtrim(value)), ini.encoding);
   keyLine += kLineEnd;
 
-  auto header = findSection(ini, section);
-  if (!header) {
+  auto sectionLines = findSection(ini, section);
+  if (!sectionLines) {
     std::string result(text);
     if (result.size() > ini.bodyStart && result.back() != '\n' && result.back() != '\r') {
       result += kLineEnd;
@@ -208,8 +219,8 @@ std::string writeKey(std::string_view text, std::optional<Encoding> encoding,
 
   std::string wanted = nameKey(key);
   std::optional<std::size_t> existing;
-  std::size_t lastKey = *header;
-  forSectionLines(ini, *header, [&](std::size_t i) {
+  std::optional<std::size_t> lastKey = sectionLines->header;
+  forSectionLines(ini, *sectionLines, [&](std::size_t i) {
     if (ini.parsed[i].kind != Parsed::Kind::kKey) return;
     lastKey = i;
     if (!existing && ini.parsed[i].name == wanted) existing = i;
@@ -222,8 +233,13 @@ std::string writeKey(std::string_view text, std::optional<Encoding> encoding,
     result.append(text.substr(0, line.start));
     result += keyLine;
     result.append(text.substr(line.end));
+  } else if (!lastKey) {
+    // The nameless section without keys: the new key opens the file.
+    result.append(text.substr(0, ini.bodyStart));
+    result += keyLine;
+    result.append(text.substr(ini.bodyStart));
   } else {
-    const Line& after = ini.lines[lastKey];
+    const Line& after = ini.lines[*lastKey];
     result.append(text.substr(0, after.end));
     if (after.contentEnd == after.end) result += kLineEnd;
     result += keyLine;

@@ -1,17 +1,21 @@
 // The two INI operations, reading and writing files as the suite's other programs (which use the
 // Windows profile functions) read and write them.
 //
-// A line whose first non-blank character is ";" is a comment; blanks are spaces and tabs.
+// A line whose first non-blank character is ";" is a comment; blanks are spaces, tabs, vertical
+// tabs, form feeds and Ctrl-Z. The lines before the first section header are the section named
+// "" (a "[]" header does not name it).
 //
 // Read: section and key names match ignoring case, and ignoring blanks inside the brackets and
 // around the key; a section's name runs to the last "]" of its line; blanks around "=" and at the
 // end of the value are dropped; a value in matching double or single quotes is read without
 // them; CR LF, LF or CR end a line; a line without "=" in a section is that key without a value,
 // which reads as the default; the first matching key of the first matching section wins.
+// Letters match ignoring case beyond ASCII too ("año" finds "[AÑO]").
 //
 // Write: creates the file and the section when missing; a new section goes at the end of the
-// file, a new key after the last key of its section; the line written is `key=value` with the
-// value's trailing blanks removed and never cut, in place of the key's line (with or without
+// file, a new key after the last key of its section (at the file's start for the section ""); the
+// line written is `key=value` with the value's trailing blanks removed and never cut, in place of
+// the key's line (with or without
 // "="); lines written end CR LF. A section, key or value holding a line break is never written:
 // it would be two lines. Every other line
 // (comments, blank lines, text before the first section) is kept byte for byte, line end

@@ -49,7 +49,7 @@ TEST(IniTextTest, ReadsKeysAsTheProfileFunctionsDo) {
       {" InstalaApl ", "PathZip", "C:\\Zip\\"},
       {"INSTALAAPL", "PathModelos", "<default>"},  // keys do not leak across sections
       {"MODELOS", "Later", "<default>"},           // only the first matching section counts
-      {"", "Stray", "<default>"},
+      {"", "Stray", "before any section"},         // the lines before the first section
       {"MISSING", "PathZip", "<default>"},
   };
   for (const auto& c : cases) {
@@ -75,6 +75,8 @@ TEST(IniTextTest, ComparesNamesAfterDecodingEitherEncoding) {
   std::string utf8 = "[AÑO]\r\nCanción=España\r\n";
   EXPECT_EQ(readIniKeyFromText(utf8, "año", "canción", "?"), "España");
   EXPECT_EQ(readIniKeyFromText("\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "?"), "1");
+  // The profile functions match only ASCII letters ignoring case, and read a file without a
+  // byte-order mark in the system's code page: these two finds are this program's own.
 }
 
 TEST(IniTextTest, ListsASectionInFileOrder) {
@@ -82,6 +84,8 @@ TEST(IniTextTest, ListsASectionInFileOrder) {
   IniPairs expected = {{"b", "2"}, {"a", "1"}, {"b", "again"}};
   EXPECT_EQ(readIniSectionFromText(text, "v"), expected);
   EXPECT_TRUE(readIniSectionFromText(text, "X").empty());
+  // A key without "=" has no value to list.
+  EXPECT_EQ(readIniSectionFromText("[A]\r\nk\r\nj=2\r\n", "A"), (IniPairs{{"j", "2"}}));
 }
 
 TEST(IniTextTest, WritesKeysAndKeepsEveryOtherLineByteForByte) {
@@ -139,7 +143,7 @@ std::string utf16(std::string_view text) {
 
 // Where the profile functions of the suite's system read and write otherwise than a plain
 // reading of the format would: a line without "=", a "]" inside a section's name, a file in
-// UTF-16, and a line break inside a value.
+// UTF-16, Ctrl-Z, the section before the first header.
 TEST(IniTextTest, AgreesWithTheProfileFunctionsWhereTheyAreParticular) {
   struct Read {
     const char* name;
@@ -152,13 +156,14 @@ TEST(IniTextTest, AgreesWithTheProfileFunctionsWhereTheyAreParticular) {
       {"and hides a later line of the key", "[A]\r\n k \r\nk=1\r\n", "A", "K", "<default>"},
       {"a name runs to the last \"]\"", "[a]b]\r\nk=1\r\n", "A]B", "k", "1"},
       {"not to the first one", "[a]b]\r\nk=1\r\n", "a", "k", "<default>"},
-      {"UTF-16 by its byte-order mark", utf16("[Año]\r\nk=Peña\r\n"), "AÑO", "k", "Peña"},
+      {"UTF-16 by its byte-order mark", utf16("[Año]\r\nk=Peña\r\n"), "Año", "k", "Peña"},
       {"UTF-16 with LF only", utf16("[A]\nx=1\n[B]\nx=2\n"), "B", "x", "2"},
+      {"Ctrl-Z is a blank", "[A]\r\n\x1Ak =1\x1A", "A", "k", "1"},
+      {"a \"[]\" header is not the section \"\"", "[]\r\nk=1\r\n", "", "k", "<default>"},
   };
   for (const auto& r : reads) {
     EXPECT_EQ(readIniKeyFromText(r.text, r.section, r.key, "<default>"), r.value) << r.name;
   }
-  EXPECT_EQ(readIniSectionFromText("[A]\r\nk\r\nj=2\r\n", "A"), (IniPairs{{"j", "2"}}));
 
   struct Write {
     const char* name;
@@ -175,12 +180,32 @@ TEST(IniTextTest, AgreesWithTheProfileFunctionsWhereTheyAreParticular) {
       {"UTF-16 stays UTF-16", utf16("[A]\r\nk=1\r\n"), "A", "j", "año",
        utf16("[A]\r\nk=1\r\nj=año\r\n")},
       {"a new UTF-16 section", utf16("[A]\r\n"), "Año", "k", "1", utf16("[A]\r\n[Año]\r\nk=1\r\n")},
-      {"a lone CR is never written", "[A]\r\nk=1\r\n", "A", "k", "a\rb", "[A]\r\nk=1\r\n"},
-      {"nor a line feed in a key", "[A]\r\n", "A", "k\nj", "1", "[A]\r\n"},
-      {"nor in a section", "", "A]\r\n[B", "k", "1", ""},
+      {"a new key of the section \"\" opens the file", "[A]\r\nk=1\r\n", "", "j", "2",
+       "j=2\r\n[A]\r\nk=1\r\n"},
+      {"and replaces one before the first header", "j=1\r\n[A]\r\n", "", "J", "2",
+       "J=2\r\n[A]\r\n"},
   };
   for (const auto& w : writes) {
     EXPECT_EQ(writeIniKeyToText(w.before, w.section, w.key, w.value), w.after) << w.name;
+  }
+}
+
+// The profile functions write a line break as it stands, and the next read finds two lines (a
+// value with a lone CR gives a key of its own); such a write is refused here.
+TEST(IniTextTest, NeverWritesALineBreak) {
+  struct Write {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+  } writes[] = {
+      {"a lone CR in a value", "[A]\r\nk=1\r\n", "A", "k", "a\rb"},
+      {"a line feed in a key", "[A]\r\n", "A", "k\nj", "1"},
+      {"CR LF in a section", "", "A]\r\n[B", "k", "1"},
+  };
+  for (const auto& w : writes) {
+    EXPECT_EQ(writeIniKeyToText(w.before, w.section, w.key, w.value), w.before) << w.name;
   }
 }
 
