@@ -27,8 +27,9 @@ namespace {
 // How one run went.
 struct Outcome {
   int exitCode = -1;
-  std::string transcript;  // the host's transcript, or the batch runner's log
-  bool told = false;       // an error line, a message box or a failure in the log
+  std::string transcript;             // the host's transcript, or the batch runner's log
+  bool errors = false;                // an error line, or a failure in the batch runner's log
+  std::vector<std::string> messages;  // the message boxes shown
   // A message box that came without an answer, or without OK among its buttons: the script's
   // line it waited at (from 1; past the last line when the script had ended).
   int unansweredAt = 0;
@@ -81,14 +82,15 @@ std::vector<long> chosen(long count) {
   return picks;
 }
 
-// The host on a script; told by an error line (and exit code 3) or a message box.
+// The host on a script.
 Outcome runScript(const SuiteFolder& suite, const std::string& script,
                   const std::vector<std::string>& environment) {
   HostRun run = suite.run(script, environment);
   Outcome outcome;
   outcome.exitCode = run.exitCode;
   outcome.transcript = run.transcript + run.errors;
-  outcome.told = !run.lines("error ").empty() || !run.lines("message ").empty();
+  outcome.errors = !run.lines("error ").empty();
+  outcome.messages = run.lines("message ");
   outcome.errorWithoutItsExitCode = !run.lines("error ").empty() && run.exitCode != 3;
   static const std::regex unanswered(R"(línea ([0-9]+): el mensaje .* quedó sin respuesta)");
   std::smatch found;
@@ -104,7 +106,7 @@ Outcome runScript(const SuiteFolder& suite, const std::string& script,
   return outcome;
 }
 
-// tavo-batch on C:\APP\unzip.bat; told by an error in its log.
+// tavo-batch on C:\APP\unzip.bat.
 Outcome runBatch(const SuiteFolder& suite, const std::vector<std::string>& environment) {
   Outcome outcome;
   pid_t pid = startProgram({binFolder() + "/tavo-batch", suite.at("c/APP/unzip.bat")}, suite.path(),
@@ -114,7 +116,7 @@ Outcome runBatch(const SuiteFolder& suite, const std::vector<std::string>& envir
   waitpid(pid, &status, 0);
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.transcript = suite.exists("c/APP/unzip.bat.log") ? suite.read("c/APP/unzip.bat.log") : "";
-  outcome.told = outcome.transcript.find("error") != std::string::npos;
+  outcome.errors = outcome.transcript.find("error") != std::string::npos;
   return outcome;
 }
 
@@ -159,6 +161,7 @@ Outcome runStep(const Step& step, const std::string& plan, std::unique_ptr<Suite
 void sweep(const Step& step) {
   if (!faults::available()) GTEST_SKIP() << "built without TAVO_FAULT_HOOKS";
   SuiteState before, after;
+  std::vector<std::string> cleanMessages;
   long count = 0;
   {
     std::unique_ptr<SuiteFolder> suite;
@@ -171,7 +174,8 @@ void sweep(const Step& step) {
     }
     Outcome clean = runStep(step, "count:", suite);
     ASSERT_EQ(clean.exitCode, 0) << clean.transcript;
-    ASSERT_FALSE(clean.told) << clean.transcript;
+    ASSERT_FALSE(clean.errors) << clean.transcript;
+    cleanMessages = clean.messages;
     if (!step.closing.empty()) {
       ASSERT_NE(clean.transcript.find(step.closing), std::string::npos) << clean.transcript;
     }
@@ -209,7 +213,14 @@ void sweep(const Step& step) {
                          state.at(mixed.front()).substr(0, 2000));
       }
       if (!whole) faults.push_back("integrity_check failed");
-      if (!stored && !outcome.told) faults.push_back("not stored and nobody told");
+      // Told: an error line (with exit code 3) or its log's error, or a message box the
+      // undisturbed run did not show.
+      bool told = outcome.errors;
+      for (const auto& message : outcome.messages) {
+        told = told || std::find(cleanMessages.begin(), cleanMessages.end(), message) ==
+                           cleanMessages.end();
+      }
+      if (!stored && !told) faults.push_back("not stored and nobody told");
       if (outcome.errorWithoutItsExitCode) faults.push_back("an error line but exit code 0");
       if (!closed) faults.push_back("the window did not close as asked");
       if (!step.onlyWhenStored.empty() &&
@@ -258,7 +269,17 @@ Step employeeImport(bool borra) {
   step.name = borra ? "employee import with Borra" : "employee import";
   // Enough lines without "Borra" for a database write of many pages, which is swept at a spread.
   step.prepare = [borra](SuiteFolder& suite) {
-    suite.writeOnC("C:\\IMP\\funx.txt", employeeFile(borra ? 40 : 1500));
+    // With "Borra", a repeated code and a date that is none: the log and the refused lines are
+    // written too.
+    std::string text = employeeFile(borra ? 40 : 1500);
+    if (borra) {
+      std::string repeated = text.substr(0, kEmployeeLine + 2);
+      std::string badDate = repeated;
+      badDate.replace(0, 5, "E9999");
+      badDate.replace(63, 8, "99999999");
+      text += repeated + badDate;
+    }
+    suite.writeOnC("C:\\IMP\\funx.txt", text);
     suite.withDatabase([](store::Connection& c) {
       store::EmpRecord e;
       e.empleado = "VIEJO";
@@ -272,7 +293,7 @@ Step employeeImport(bool borra) {
                  "type ?GLO:OUPUT C:\\IMP\\funx.txt\n" + (borra ? "check ?LOC:BORRA 1\n" : "") +
                  "accept ?Button2\nwait\n");
   step.tables = {"emp"};
-  step.files = {"c/IMP/funx.txt.log"};
+  step.files = {"c/IMP/funx.txt.log", "c/IMP/funx.txt.rechazadas.txt"};
   step.closing = "close Tavo:ImpIni response";
   return step;
 }
