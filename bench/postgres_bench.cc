@@ -106,7 +106,7 @@ void writeEmployeeFile(const std::string& path, long lines) {
   if (!out) die("cannot write " + path);
   char line[kLineWidth + 2];
   auto put = [&line](std::size_t column, const char* text) {
-    std::memcpy(line + column - 1, text, std::strlen(text));
+    std::copy_n(text, std::strlen(text), line + column - 1);
   };
   const char* const surnames[] = {"PEREZ GOMEZ", "PE\321A RUIZ", "MU\xD1OZ DIAZ", "RODRIGUEZ"};
   const char* const names[] = {"ANA MARIA", "JOS\xC9 LUIS", "MAR\315A", "IV\xC1N DAR\xCDO"};
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
       "  tavo-host, the import through the window:  %7.2f s, %.2f x baseline, peak %ld MiB\n",
       importBest, importBest / copyBest, importPeak / 1024);
   std::printf("  target: within 1.25 x baseline, under 64 MiB (%s)\n",
-              importBest <= 1.25 * copyBest && importPeak < 64 * 1024 ? "met" : "NOT met");
+              importBest <= 1.25 * copyBest && importPeak < 64L * 1024 ? "met" : "NOT met");
 
   std::string counters = newSuite(folder, "contadores");
   addMovements(counters, movements);
@@ -315,6 +315,6 @@ int main(int argc, char** argv) {
       "  tavo-host, the scan through the window:    %7.2f s, %.2f x baseline, peak %ld MiB\n",
       scanBest, scanBest / selectBest, scanPeak / 1024);
   std::printf("  target: within 1.5 x baseline, under 64 MiB (%s)\n",
-              scanBest <= 1.5 * selectBest && scanPeak < 64 * 1024 ? "met" : "NOT met");
+              scanBest <= 1.5 * selectBest && scanPeak < 64L * 1024 ? "met" : "NOT met");
   return 0;
 }
