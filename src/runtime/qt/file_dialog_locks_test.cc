@@ -29,18 +29,24 @@
 namespace tavo::rt::qt {
 namespace {
 
-// The POSIX locks this process holds on the files with the given inode numbers, as /proc/locks
-// shows them without their ordinal.
+// The POSIX locks this process holds on the files with the given inode numbers, without their
+// ordinal. Each descriptor's fdinfo lists the locks taken through it, and is read in one go;
+// /proc/locks lists every process's locks a page at a time, so while other processes take and
+// drop locks between two of its pages a reading of it repeats or skips lines.
 std::multiset<std::string> ourLocks(const std::set<unsigned long>& inodes) {
   std::multiset<std::string> held;
-  std::ifstream in("/proc/locks");
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    std::string ordinal, kind, advisory, mode, owner, device;
-    if (!(fields >> ordinal >> kind >> advisory >> mode >> owner >> device)) continue;
-    if (kind == "->" || owner != std::to_string(getpid())) continue;
-    unsigned long inode = std::stoul(device.substr(device.rfind(':') + 1));
-    if (inodes.contains(inode)) held.insert(line.substr(line.find(' ') + 1));
+  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::ifstream in("/proc/self/fdinfo/" + descriptor.path().filename().string());
+    for (std::string line; std::getline(in, line);) {
+      // "lock:\t1: POSIX  ADVISORY  READ 4242 fe:00:1234 128 128"
+      if (!line.starts_with("lock:")) continue;
+      std::istringstream fields(line);
+      std::string label, ordinal, kind, advisory, mode, owner, device;
+      if (!(fields >> label >> ordinal >> kind >> advisory >> mode >> owner >> device)) continue;
+      if (owner != std::to_string(getpid())) continue;
+      unsigned long inode = std::stoul(device.substr(device.rfind(':') + 1));
+      if (inodes.contains(inode)) held.insert(line.substr(line.find(' ') + 1));
+    }
   }
   return held;
 }
