@@ -1,8 +1,9 @@
 // Every file operation of each step that writes, failed in turn with EIO and with ENOSPC
 // (platform/fault_injection.h): the step runs once to count its operations, then once for each
-// operation failed. Every run must leave each table and file as before or as after, the database
-// whole, the user told when anything was not stored, the window closed by the script as usual,
-// and no temporary file behind. Each test prints its line of the sweep table.
+// operation failed (with ENOSPC, that one and every later one). Every run must leave each table and
+// file as before or as after, the database whole, the user told when anything was not stored, the
+// window closed by the script as usual, and no temporary file behind. Each test prints its line of
+// the sweep table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -193,7 +194,9 @@ void sweep(const Step& step) {
       SCOPED_TRACE(std::string(error) + " at operation " + std::to_string(n));
       ++runs;
       std::unique_ptr<SuiteFolder> suite;
-      Outcome outcome = runStep(step, "fail:" + std::to_string(n) + ":" + error + ":", suite);
+      // A full disk stays full: every operation from the nth on fails.
+      std::string from = std::to_string(n) + (std::string(error) == "ENOSPC" ? "+" : "");
+      Outcome outcome = runStep(step, "fail:" + from + ":" + error + ":", suite);
       std::string failed;
       for (const auto& line : logLines(suite->at("faults.log"))) {
         if (line.find(" failed ") != std::string::npos) failed = line;

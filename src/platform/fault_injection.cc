@@ -14,7 +14,8 @@ namespace {
 
 struct Plan {
   bool active = false;
-  long failAt = 0;  // 0: only count
+  long failAt = 0;      // 0: only count
+  bool onward = false;  // every operation from failAt on fails
   int error = 0;
   std::FILE* log = nullptr;
 };
@@ -39,7 +40,7 @@ const char* errorName(int error) {
   return error == ENOSPC ? "ENOSPC" : "EIO";
 }
 
-// "count:LOG" or "fail:N:ERROR:LOG"; anything else plans nothing.
+// "count:LOG" or "fail:N:ERROR:LOG" ("N+" for N onward); anything else plans nothing.
 Plan readPlan(std::string_view text) {
   Plan plan;
   std::string_view log;
@@ -49,7 +50,10 @@ Plan readPlan(std::string_view text) {
     std::string_view rest = text.substr(5);
     auto colon = rest.find(':');
     if (colon == std::string_view::npos) return plan;
-    plan.failAt = std::strtol(std::string(rest.substr(0, colon)).c_str(), nullptr, 10);
+    std::string_view number = rest.substr(0, colon);
+    plan.onward = !number.empty() && number.back() == '+';
+    if (plan.onward) number.remove_suffix(1);
+    plan.failAt = std::strtol(std::string(number).c_str(), nullptr, 10);
     rest.remove_prefix(colon + 1);
     if (rest.substr(0, 4) == "EIO:") {
       plan.error = EIO;
@@ -84,7 +88,7 @@ int injected(FileOperation operation, std::string_view path) {
   static long count = 0;
   std::lock_guard lock(mutex);
   ++count;
-  bool fails = count == plan.failAt;
+  bool fails = plan.failAt > 0 && (plan.onward ? count >= plan.failAt : count == plan.failAt);
   std::fprintf(plan.log, "%ld %s %.*s%s%s\n", count, operationName(operation),
                static_cast<int>(path.size()), path.data(), fails ? " failed " : "",
                fails ? errorName(plan.error) : "");

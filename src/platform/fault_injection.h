@@ -6,6 +6,7 @@
 //                                 "N OPERATION PATH"
 //   TAVO_FAULTS=fail:N:ERROR:LOG  the same, and the Nth operation fails with ERROR (EIO or
 //                                 ENOSPC); its line ends with " failed ERROR"
+//   TAVO_FAULTS=fail:N+:ERROR:LOG the Nth and every later one fail, as on a disk that is full
 //
 // The operations counted are the platform's own writes (a temporary file made, bytes written, the
 // sync, the rename over the target) and the suite database's writes, syncs and truncations. The
