@@ -256,7 +256,8 @@ Refusal WindowCore::userCheck(int control, bool ticked) {
   auto& view = views_[static_cast<std::size_t>(control)];
   if (view.def->kind != ControlKind::kCheck) return Refusal::kNotForThisControl;
   leaveTypedEntries(control);
-  view.value = ticked ? "1" : "0";
+  // One character, not a literal: GCC 12 takes the literal's copy for an overlapping one.
+  view.value.assign(1, ticked ? '1' : '0');
   changed();
   Event e;
   e.kind = EventKind::kAccepted;
