@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/file.h"
@@ -490,6 +493,61 @@ TEST(Workstations, TheFileInstallationRunsWhileOthersBrowseAndUpdateTheCounters)
     rows = tableRows(c, store::layoutOf<store::ArhRecord>().table());
   });
   EXPECT_NE(std::find(rows.begin(), rows.end(), "01|SUITE|CUE|C:\\SYF\\cue"), rows.end());
+}
+
+// The server drops the host's connections while the registry is written (a server restarted, a
+// network cut): the write is abandoned whole, the user is told, and the window goes on; the next
+// installation, once the server is back, writes it all.
+TEST(Workstations, AConnectionLostInTheRegistryWriteAbandonsItAndTheWindowGoesOn) {
+  if (!testsOnServer()) GTEST_SKIP() << "needs a server";
+  SuiteFolder suite;
+  std::string model;
+  for (int n = 0; n < 5000; ++n)
+    model += "f" + std::to_string(10000 + n).substr(1) + "    PathSyf\r\n";
+  suite.writeOnC("C:\\m\\Archivos.mdl", model);
+  std::vector<std::string> before;
+  suite.withDatabase([&](store::Connection& c) {
+    before = tableRows(c, store::layoutOf<store::ArhRecord>().table());
+  });
+  const std::string script = std::string("start TAVO:INSTARH\n") + kFileFolders +
+                             "accept Verificar\nshow ?Button3\naccept Aceptar\n"
+                             "show ?GLO:TIPOARH\nclose\n";
+  HostSession host(suite.path());
+  host.give(script);
+  ASSERT_TRUE(host.waitForLine("control ?Button3")) << host.transcript() << host.errors();
+  // Every connection of the suite to its database is cut, again and again, until the write
+  // has failed.
+  std::atomic<bool> cutting{true};
+  std::thread cutter([&] {
+    while (cutting) {
+      suite.outsideRows(
+          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+          "current_database() AND application_name = 'tavo'");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  bool failed = host.waitForLine("error ", 0, 120);
+  cutting = false;
+  cutter.join();
+  ASSERT_TRUE(failed) << host.transcript() << host.errors();
+  HostRun run = host.finish(300);
+  EXPECT_NE(run.exitCode, 0) << "a data-file error ends the script with its own code";
+  std::vector<std::string> errors = run.lines("error host Tavo:InstARH ARH ");
+  ASSERT_FALSE(errors.empty()) << run.transcript;
+  EXPECT_NE(errors.front().find("conexión"), std::string::npos) << errors.front();
+  EXPECT_TRUE(run.has("close Tavo:InstARH response 2")) << run.errors;
+  std::vector<std::string> after;
+  suite.withDatabase([&](store::Connection& c) {
+    after = tableRows(c, store::layoutOf<store::ArhRecord>().table());
+  });
+  EXPECT_EQ(after, before) << "nothing of the write is stored";
+
+  HostRun again = suite.run(script);
+  EXPECT_EQ(again.exitCode, 0) << again.errors << again.transcript;
+  suite.withDatabase([&](store::Connection& c) {
+    after = tableRows(c, store::layoutOf<store::ArhRecord>().table());
+  });
+  EXPECT_EQ(after.size(), before.size() + 5000);
 }
 
 }  // namespace

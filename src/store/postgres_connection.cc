@@ -23,9 +23,17 @@ constexpr std::size_t kLargestBatch = 4096;
 constexpr const char* kTakeWriteTurn = "SELECT pg_advisory_xact_lock(1952544367)";
 constexpr const char* kUniqueViolation = "23505";
 
+// libpq's message on one line: its later lines ("\tThis probably means ...") joined by a blank.
 std::string trimmed(const char* message) {
-  std::string text = message ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  std::string text;
+  for (const char* c = message ? message : ""; *c; ++c) {
+    if (*c == '\n' || *c == '\t') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+    } else {
+      text += *c;
+    }
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
