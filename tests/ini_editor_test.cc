@@ -118,6 +118,24 @@ TEST_F(IniEditor, AFileInUtf8IsWrittenBackInUtf8) {
   EXPECT_EQ(suite.readOnC("C:\\T\\u.ini"), bytes);
 }
 
+TEST_F(IniEditor, AFileInUtf16IsShownAndWrittenBackInUtf16) {
+  // U+010A and U+0D0A hold the byte of a line feed; an unpaired surrogate shows as U+FFFD and
+  // still goes back as it was.
+  const std::string unpaired = utf8ToUtf16Le("roto=") + std::string("\x00\xD8", 2);
+  const std::string lines = utf8ToUtf16Le("[SECCIÓN]\r\n!✓ revisado\r\nNombre=Ωmega  \r\nĊ=ഊ\r\n") +
+                            unpaired + utf8ToUtf16Le("\r\n");
+  const std::string bytes = "\xFF\xFE" + lines;
+  suite.write("c/T/u.ini", bytes);
+  HostRun r =
+      run("start TAVO:BRWINI\nchoose C:\\T\\u.ini\naccept ?LookupFile\nshow ?GLO:QTX\n"
+          "accept Insertar\ntype ?QTX:LINE nuevo=Ω\naccept Aceptar\naccept \"Aceptar "
+          "Cambios\"\nwait\n");
+  EXPECT_EQ(r.lines("row "),
+            (std::vector<std::string>{"row 1 \"[SECCIÓN]\"", "row 2 \"Nombre=Ωmega\"",
+                                      "row 3 \"Ċ=ഊ\"", "row 4 \"roto=\uFFFD\""}));
+  EXPECT_EQ(suite.readOnC("C:\\T\\u.ini"), bytes + utf8ToUtf16Le("nuevo=Ω\r\n"));
+}
+
 TEST_F(IniEditor, EachActionLeavesTheCommentsAtTheirPlaces) {
   struct Case {
     const char* what;

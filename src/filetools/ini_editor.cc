@@ -215,20 +215,20 @@ class IniBrowse : public frame::FramedWindow {
     loadedWithByteOrderMark_ = opened && file.byteOrderMark();
     frame::Progress progress = startProgress(opened ? file.size() / 260 : 0);
     std::optional<std::string> last;
-    std::vector<std::string> texts;
     for (std::string line; opened && file.readLine(line);) {
       progress.step();
+      // The bytes of each line by the text the editor holds of it (a comment as read, any other
+      // line without its trailing blanks), in file order.
       if (IniComments::isComment(line)) {
-        texts.push_back(line);
+        bytesOfLines_[line].emplace_back(file.lineContentBytes());
         comments_.comment(std::move(line));
         continue;
       }
       comments_.editable();
       last = rtrim(line);
-      texts.push_back(*last);
+      bytesOfLines_[*last].emplace_back(file.lineContentBytes());
       lines_.list.append({*last});
     }
-    if (opened) keepBytesOfLines(file.nativePath(), texts);
     file.close();
     // The buffer holds the line loaded last, as the form finds it on an insert.
     if (last) lines_.line.set(*last);
@@ -278,28 +278,6 @@ class IniBrowse : public frame::FramedWindow {
       tell("No se pudo grabar el archivo " + loadedPath_, rt::Icon::kExclamation);
     }
     return stored;
-  }
-
-  // The bytes each loaded line was read from, by the text the editor holds of it (a comment as
-  // read, any other line without its trailing blanks), in file order. The file is split as the
-  // text file splits it; when the two do not agree line for line, nothing is kept.
-  void keepBytesOfLines(const std::string& nativePath, const std::vector<std::string>& texts) {
-    bytesOfLines_.clear();
-    std::string bytes;
-    if (!readWholeFile(nativePath, bytes)) return;
-    std::string_view rest = bytes;
-    if (hasUtf8Bom(rest)) rest.remove_prefix(3);
-    std::vector<std::string_view> raw;
-    while (!rest.empty()) {
-      std::size_t end = rest.find('\n');
-      std::string_view line = rest.substr(0, end);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      raw.push_back(line);
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-    if (raw.size() != texts.size()) return;
-    for (std::size_t i = 0; i < raw.size(); ++i) bytesOfLines_[texts[i]].emplace_back(raw[i]);
   }
 
   bool fetchSelected() {

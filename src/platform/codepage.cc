@@ -208,18 +208,30 @@ std::string encode(std::string_view text, Encoding encoding) {
 }
 
 void appendDecoded(std::string_view bytes, Encoding encoding, std::string& out) {
-  if (encoding == Encoding::kUtf8) {
-    appendUtf8Repaired(bytes, out);
-  } else {
-    appendWindows1252AsUtf8(bytes, out);
+  switch (encoding) {
+    case Encoding::kUtf8:
+      appendUtf8Repaired(bytes, out);
+      return;
+    case Encoding::kWindows1252:
+      appendWindows1252AsUtf8(bytes, out);
+      return;
+    case Encoding::kUtf16Le:
+      out += utf16LeToUtf8(bytes);
+      return;
   }
 }
 
 void appendEncoded(std::string_view text, Encoding encoding, std::string& out) {
-  if (encoding == Encoding::kUtf8) {
-    out.append(text);
-  } else {
-    appendUtf8AsWindows1252(text, out);
+  switch (encoding) {
+    case Encoding::kUtf8:
+      out.append(text);
+      return;
+    case Encoding::kWindows1252:
+      appendUtf8AsWindows1252(text, out);
+      return;
+    case Encoding::kUtf16Le:
+      out += utf8ToUtf16Le(text);
+      return;
   }
 }
 

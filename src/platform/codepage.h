@@ -9,7 +9,9 @@
 
 namespace tavo {
 
-enum class Encoding { kWindows1252, kUtf8 };
+// UTF-16 LE is known only by its byte-order mark, which the readers of such a file skip and its
+// writers put first.
+enum class Encoding { kWindows1252, kUtf8, kUtf16Le };
 
 // Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
 // 0x90, 0x9D) map to the control characters of the same value, and back, so that every byte

@@ -16,7 +16,23 @@ namespace {
 // Reads and writes go through buffers of this size, whatever the file's size.
 constexpr std::size_t kBufferSize = 1u << 20;
 constexpr std::size_t kDetectionSample = 64u << 10;
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+
+std::string_view lineEndIn(Encoding encoding) {
+  using namespace std::string_view_literals;
+  return encoding == Encoding::kUtf16Le ? "\r\0\n\0"sv : "\r\n"sv;
+}
+
+// The line feed that ends the next line in [data, data + size), or null: a byte of 8-bit text,
+// a unit of UTF-16 LE (whose lines start at even offsets from the file's start, as `data` does).
+const char* findLineFeed(const char* data, std::size_t size, Encoding encoding) {
+  if (encoding != Encoding::kUtf16Le)
+    return static_cast<const char*>(std::memchr(data, '\n', size));
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    if (data[i] == '\n' && data[i + 1] == '\0') return data + i;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -31,6 +47,7 @@ struct TextFile::Impl {
   long long readOffset = 0;
   std::string partial;    // the start of a line that runs past the buffer
   std::string lineBytes;  // the last line read as it stands in the file, line end included
+  std::size_t lineContentSize = 0;  // of lineBytes, without the line end
 
   // Until the first byte that is not ASCII is met, every byte before `asciiUpTo` was ASCII and
   // the encoding is not decided yet.
@@ -95,6 +112,7 @@ struct TextFile::Impl {
     readOffset = appendOffset = 0;
     partial.clear();
     lineBytes.clear();
+    lineContentSize = 0;
     pendingWrites.clear();
     needsLineEndFirst = false;
     writeFailed = false;
@@ -134,19 +152,23 @@ bool TextFile::open(std::string_view suitePath, Access access) {
   const long long fileSize = file.size();
 
   f.mode = access == Access::kRead ? Impl::Mode::kReading : Impl::Mode::kReadWrite;
-  f.readOffset = hasUtf8Bom(sample) ? 3 : 0;
+  const bool utf16 = sample.starts_with(kUtf16Bom);
+  f.readOffset = hasUtf8Bom(sample) ? 3 : utf16 ? 2 : 0;
   f.appendOffset = fileSize;
-  if (fileSize > 0) {
-    char last = 0;
-    std::size_t one = 0;
-    if (file.readAt(&last, 1, fileSize - 1, one) && one == 1) {
-      f.needsLineEndFirst = last != '\n' && last != '\r';
+  const std::size_t unit = utf16 ? 2 : 1;
+  if (fileSize > f.readOffset) {
+    char last[2] = {};
+    std::size_t read = 0;
+    if (file.readAt(last, unit, fileSize - static_cast<long long>(unit), read) && read == unit) {
+      f.needsLineEndFirst = (last[0] != '\n' && last[0] != '\r') || (utf16 && last[1] != '\0');
     }
   }
   f.fileSize = fileSize;
   f.encodingUndecided = false;
   f.encoding = Encoding::kWindows1252;
-  if (f.readOffset == 3) {
+  if (utf16) {
+    f.encoding = Encoding::kUtf16Le;
+  } else if (f.readOffset == 3) {
     f.encoding = Encoding::kUtf8;
   } else if (auto decided = encodingDecidedBy(sample, got >= static_cast<std::size_t>(fileSize))) {
     f.encoding = *decided;
@@ -172,6 +194,7 @@ bool TextFile::create(std::string_view suitePath, Encoding encoding, bool byteOr
   impl_->encodingUndecided = false;
   byteOrderMark_ = byteOrderMark && encoding == Encoding::kUtf8;
   if (byteOrderMark_) impl_->pendingWrites = "\xEF\xBB\xBF";
+  if (encoding == Encoding::kUtf16Le) impl_->pendingWrites = kUtf16Bom;
   size_ = 0;
   nativePath_ = *native;
   return true;
@@ -209,20 +232,21 @@ bool TextFile::readLine(std::string& line) {
   Impl& f = *impl_;
   if (f.mode != Impl::Mode::kReading && f.mode != Impl::Mode::kReadWrite) return false;
   std::string_view raw;
+  const std::size_t unit = f.encoding == Encoding::kUtf16Le ? 2 : 1;  // bytes of a line feed
   for (;;) {
     const char* start = f.buffer.data() + f.begin;
     std::size_t available = f.filled - f.begin;
-    const void* newline = available > 0 ? std::memchr(start, '\n', available) : nullptr;
+    const char* newline = available > 0 ? findLineFeed(start, available, f.encoding) : nullptr;
     if (newline != nullptr) {
-      auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
-      f.begin += length + 1;
+      const std::size_t taken = static_cast<std::size_t>(newline - start) + unit;
+      f.begin += taken;
       if (f.partial.empty()) {
-        f.lineBytes.assign(start, length + 1);
+        f.lineBytes.assign(start, taken);
       } else {
-        f.partial.append(start, length + 1);
+        f.partial.append(start, taken);
         f.lineBytes.swap(f.partial);
       }
-      raw = std::string_view(f.lineBytes).substr(0, f.lineBytes.size() - 1);
+      raw = std::string_view(f.lineBytes).substr(0, f.lineBytes.size() - unit);
       break;
     }
     f.partial.append(start, available);
@@ -234,7 +258,10 @@ bool TextFile::readLine(std::string& line) {
       break;
     }
   }
-  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  if (raw.size() >= unit && raw[raw.size() - unit] == '\r' && (unit == 1 || raw.back() == '\0')) {
+    raw.remove_suffix(unit);
+  }
+  f.lineContentSize = raw.size();
   line.clear();
   if (f.encodingUndecided) {
     // Every line before this one was ASCII: this one's first byte that is not ASCII, if any,
@@ -262,6 +289,10 @@ std::string_view TextFile::lineBytes() const {
   return impl_->lineBytes;
 }
 
+std::string_view TextFile::lineContentBytes() const {
+  return std::string_view(impl_->lineBytes).substr(0, impl_->lineContentSize);
+}
+
 bool TextFile::writeLine(std::string_view line) {
   return writeLineAs(line, true);
 }
@@ -274,7 +305,7 @@ bool TextFile::writeLineAs(std::string_view text, bool encoded) {
   Impl& f = *impl_;
   if (f.mode != Impl::Mode::kWritingAfresh && f.mode != Impl::Mode::kReadWrite) return false;
   if (f.needsLineEndFirst) {
-    f.pendingWrites += kLineEnd;
+    f.pendingWrites += lineEndIn(f.encoding);
     f.needsLineEndFirst = false;
   }
   if (encoded) {
@@ -284,7 +315,7 @@ bool TextFile::writeLineAs(std::string_view text, bool encoded) {
   } else {
     f.pendingWrites += text;
   }
-  f.pendingWrites += kLineEnd;
+  f.pendingWrites += lineEndIn(f.encoding);
   if (f.pendingWrites.size() >= kBufferSize) f.flushWrites();
   return !f.writeFailed;
 }

@@ -1,6 +1,7 @@
 // A line text file, as the suite reads and writes models, batch files, INI files and the employee
 // text file: lines end CR LF when written, LF or CR LF when read; the file is Windows-1252 unless
-// it is UTF-8 (codepage.h), and lines are UTF-8 inside the program.
+// it is UTF-8 (codepage.h) or starts with the UTF-16 LE byte-order mark, and lines are UTF-8
+// inside the program.
 //
 // Starting a file afresh is an atomic replace: the lines go to a temporary file beside it, which
 // takes the file's place when it is closed, so a crash in the middle leaves the old file whole.
@@ -31,14 +32,14 @@ class TextFile {
   // Opens an existing file by its suite path. False when it is missing, is a folder, is the
   // suite database or a file of its engine (held_files.h), cannot be opened with that access, or
   // another open of it denies writing (any other open, in this process or another). Its encoding is
-  // UTF-8 after a byte-order mark (which is skipped), else as its first byte that is not ASCII
-  // decides (codepage.h), wherever in the file that is.
+  // UTF-16 LE or UTF-8 after the byte-order mark of either (which is skipped), else as its first
+  // byte that is not ASCII decides (codepage.h), wherever in the file that is.
   bool open(std::string_view suitePath, Access access = Access::kReadWriteDenyWrite);
   // Starts the file afresh: whatever it held is replaced, at close, by the lines written from
-  // now on, in `encoding` (after a UTF-8 byte-order mark when `byteOrderMark`; a rewritten file
-  // keeps the encoding it was read in this way). False when the folder does not exist or cannot
-  // be written, the file is the suite database or one of its engine's, or another open of the
-  // file denies writing.
+  // now on, in `encoding` (after a UTF-8 byte-order mark when `byteOrderMark`, after the UTF-16 LE
+  // one always; a rewritten file keeps the encoding it was read in this way). False when the folder
+  // does not exist or cannot be written, the file is the suite database or one of its engine's, or
+  // another open of the file denies writing.
   bool create(std::string_view suitePath, Encoding encoding = Encoding::kWindows1252,
               bool byteOrderMark = false);
   // Ends the use of the file; a file being written afresh takes its new content now. False when
@@ -55,8 +56,11 @@ class TextFile {
   // The bytes of the line last read as they stand in the file (its encoding, its line end
   // included when it had one); valid until the next read or close.
   std::string_view lineBytes() const;
+  // The same without the line end: what `writeLineBytes` takes to write the line back unchanged.
+  std::string_view lineContentBytes() const;
 
-  // Appends a line and CR LF, in the file's encoding (Windows-1252 for a new file): to a file
+  // Appends a line and CR LF, in the file's encoding (Windows-1252 for a new file; both line and
+  // line end in UTF-16 in a UTF-16 file): to a file
   // being written afresh, or at the end of one opened for reading and writing. False when the
   // file is not open for writing or writing failed. Lines are buffered until close.
   bool writeLine(std::string_view line);
@@ -69,7 +73,8 @@ class TextFile {
   // The encoding of the file: of one opened, as its content decides (read as far as needed
   // when the lines read so far did not decide it).
   Encoding encoding() const;
-  // True when the file opened began with a UTF-8 byte-order mark.
+  // True when the file opened began with a UTF-8 byte-order mark (a UTF-16 file always has its
+  // own, which this does not count).
   bool byteOrderMark() const { return byteOrderMark_; }
   const std::string& nativePath() const { return nativePath_; }
 

@@ -79,6 +79,30 @@ TEST_F(TextFileTest, ReadsUtf8WithOrWithoutItsMarkAndEveryLineEnd) {
   }
 }
 
+TEST_F(TextFileTest, ReadsAndWritesUtf16LeByItsMark) {
+  auto utf16 = [](std::string_view text) { return "\xFF\xFE" + utf8ToUtf16Le(text); };
+  // U+010A holds the byte of a line feed; the long line runs past the read buffer.
+  const std::string longLine(600u << 10, 'x');
+  temp_.write("u.ini", utf16("uno\r\nĊ=Ω\n" + longLine + "\r\nfin"));
+  EXPECT_EQ(readAll("u.ini"), (std::vector<std::string>{"uno", "Ċ=Ω", longLine, "fin"}));
+
+  TextFile file;
+  ASSERT_TRUE(file.open(suitePath("u.ini")));
+  EXPECT_EQ(file.encoding(), Encoding::kUtf16Le);
+  std::string line;
+  ASSERT_TRUE(file.readLine(line));
+  EXPECT_EQ(file.lineContentBytes(), utf8ToUtf16Le("uno"));
+  EXPECT_TRUE(file.writeLine("ñ"));  // after the last line, which has no line end
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(temp_.read("u.ini"), utf16("uno\r\nĊ=Ω\n" + longLine + "\r\nfin\r\nñ\r\n"));
+
+  ASSERT_TRUE(file.create(suitePath("n.ini"), Encoding::kUtf16Le));
+  EXPECT_TRUE(file.writeLine("[AÑO]"));
+  EXPECT_TRUE(file.writeLineBytes(utf8ToUtf16Le("k=1")));
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(temp_.read("n.ini"), utf16("[AÑO]\r\nk=1\r\n"));
+}
+
 TEST_F(TextFileTest, TheFirstByteThatIsNotAsciiDecidesWhereverItIs) {
   // Lines of ASCII past the first 64 KiB, then one that decides.
   std::string ascii;
