@@ -408,24 +408,24 @@ TEST(EmployeeImport, ADryRunStoresNothingAndCountsWhatTheImportThenStores) {
 TEST(EmployeeImport, TheRefusedLinesComeBackByteForByteAndImportAgainOnceMended) {
   struct Case {
     const char* what;
+    Encoding encoding;
     std::string bom;
     std::string lineEnd;
   };
-  const Case cases[] = {{"Windows-1252, CR LF", "", "\r\n"},
-                        {"UTF-8 with its mark, LF", "\xEF\xBB\xBF", "\n"}};
+  const Case cases[] = {{"Windows-1252, CR LF", Encoding::kWindows1252, "", "\r\n"},
+                        {"UTF-8 with its mark, LF", Encoding::kUtf8, "\xEF\xBB\xBF", "\n"},
+                        {"UTF-16 LE with its mark, CR LF", Encoding::kUtf16Le, "\xFF\xFE", "\r\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SuiteFolder suite;
     addEmployee(suite, "E9");
     std::vector<std::string> lines = faultyLines();
     lines[2] = employeeLine({{1, "E1"}, {13, "PEÑA REPETIDO"}});
-    auto encoded = [&](const std::string& line) {
-      return c.bom.empty() ? utf8ToWindows1252(line) : line;
-    };
+    auto encoded = [&](const std::string& text) { return encode(text, c.encoding); };
     lines[3] = employeeLine({{1, "E9"}, {13, "ÚLTIMO"}});
     std::string text = c.bom;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i != 3) text += encoded(lines[i]) + c.lineEnd;
+      if (i != 3) text += encoded(lines[i] + c.lineEnd);
     }
     // The refused E9 last, without a line end: it comes back as it stood.
     text += encoded(lines[3]);
@@ -433,12 +433,12 @@ TEST(EmployeeImport, TheRefusedLinesComeBackByteForByteAndImportAgainOnceMended)
     HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "answer OK\naccept ?Button2\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(suite.read("c/IMP/funx.txt.rechazadas.txt"),
-              c.bom + encoded(lines[2]) + c.lineEnd + encoded(lines[3]));
+              c.bom + encoded(lines[2] + c.lineEnd) + encoded(lines[3]));
 
     // Mended (new codes), the refused lines import as a file of their own: exactly those two.
     std::string mended = suite.read("c/IMP/funx.txt.rechazadas.txt");
-    mended.replace(mended.find("E1 "), 3, "E5 ");
-    mended.replace(mended.find("E9 "), 3, "E6 ");
+    mended.replace(mended.find(encoded("E1 ")), encoded("E1 ").size(), encoded("E5 "));
+    mended.replace(mended.find(encoded("E9 ")), encoded("E9 ").size(), encoded("E6 "));
     suite.write("c/IMP/arreglo.txt", mended);
     HostRun again = suite.run(importScript("C:\\IMP\\arreglo.txt") + "accept ?Button2\n");
     ASSERT_EQ(again.exitCode, 0) << again.errors;

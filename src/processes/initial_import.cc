@@ -92,6 +92,12 @@ constexpr const char* kImportChoices[] = {"?GLO:ARHIMP", "?GLO:OUPUT",       "?L
                                           "?LOC:BORRA",  "?LOC:PROCOMPARTE", "?LOC:VERIFICAR",
                                           "?Button2"};
 
+// The bytes of the byte-order mark the text file began with, for its refused lines to begin with.
+std::string byteOrderMarkOf(const TextFile& file) {
+  if (file.encoding() == Encoding::kUtf16Le) return "\xFF\xFE";
+  return file.byteOrderMark() ? "\xEF\xBB\xBF" : "";
+}
+
 // "1 línea rechazada", "2 líneas rechazadas".
 std::string counted(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -195,7 +201,7 @@ class InitialImport : public frame::FramedWindow {
     }
     std::vector<bool> enabled = holdChoices();
     Run run{ImportLog(fileName + ".log", fileName),
-            RefusedLines(refusedLinesPath(fileName), employees().byteOrderMark())};
+            RefusedLines(refusedLinesPath(fileName), byteOrderMarkOf(employees()))};
     stageEmployees(staging, emptying, run, progress);
     employees().close();
 

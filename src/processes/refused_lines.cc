@@ -14,14 +14,14 @@ std::string refusedLinesPath(const std::string& suitePath) {
   return suitePath + ".rechazadas.txt";
 }
 
-RefusedLines::RefusedLines(std::string suitePath, bool byteOrderMark)
-    : path_(std::move(suitePath)), byteOrderMark_(byteOrderMark) {}
+RefusedLines::RefusedLines(std::string suitePath, std::string byteOrderMark)
+    : path_(std::move(suitePath)), byteOrderMark_(std::move(byteOrderMark)) {}
 
 void RefusedLines::add(std::string_view lineBytes) {
   if (count_++ == 0) {
     auto native = toNativePath(path_);
     failed_ = !native || !writer_.begin(*native);
-    if (byteOrderMark_) pending_ = "\xEF\xBB\xBF";
+    pending_ = byteOrderMark_;
   }
   if (failed_) return;
   pending_.append(lineBytes);

@@ -16,9 +16,9 @@ namespace tavo::processes {
 
 class RefusedLines {
  public:
-  // `suitePath`: where the file goes; `byteOrderMark`: the text file began with a UTF-8 one,
-  // which the refused lines then begin with too.
-  RefusedLines(std::string suitePath, bool byteOrderMark);
+  // `suitePath`: where the file goes; `byteOrderMark`: the bytes of the mark the text file began
+  // with (UTF-8's or UTF-16 LE's), or none, which the refused lines then begin with too.
+  RefusedLines(std::string suitePath, std::string byteOrderMark);
 
   // One refused line, its line end included.
   void add(std::string_view lineBytes);
@@ -35,7 +35,7 @@ class RefusedLines {
   void flushPending();
 
   std::string path_;
-  bool byteOrderMark_;
+  std::string byteOrderMark_;
   AtomicFileWriter writer_;
   std::string pending_;  // lines not yet written
   bool failed_ = false;
