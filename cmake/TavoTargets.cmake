@@ -35,6 +35,12 @@ function(tavo_folder_tests name folder)
   endif()
   cmake_parse_arguments(PARSE_ARGV 2 arg "WITHOUT_SUITE" "" "EXCLUDE")
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*_test.cc)
+  # A platform's own tests are built for that platform only.
+  if(WIN32)
+    list(FILTER tests EXCLUDE REGEX "_posix_test\\.cc$")
+  else()
+    list(FILTER tests EXCLUDE REGEX "_win32_test\\.cc$")
+  endif()
   foreach(excluded ${arg_EXCLUDE})
     list(REMOVE_ITEM tests ${PROJECT_SOURCE_DIR}/${folder}/${excluded})
   endforeach()
@@ -49,8 +55,8 @@ function(tavo_folder_tests name folder)
   add_executable(${name} ${tests})
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} ${fixtures} GTest::gtest
                         GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name}
-                       ENVIRONMENT "TAVO_BIN=${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${TAVO_TEST_FILTER_ARGUMENT}
+                       PROPERTIES LABELS ${name} ENVIRONMENT "TAVO_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # The store's tests and the script tests run once more on a throwaway PostgreSQL server when the

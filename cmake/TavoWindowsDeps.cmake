@@ -22,6 +22,8 @@ target_compile_options(tavo_sqlite3 PRIVATE -w)
 add_library(SQLite::SQLite3 ALIAS tavo_sqlite3)
 
 if(TAVO_BUILD_TESTS)
+  include(${CMAKE_CURRENT_LIST_DIR}/TavoWindowsLeftOut.cmake)
+  set(TAVO_TEST_FILTER_ARGUMENT TEST_FILTER "${TAVO_WINDOWS_TEST_FILTER}")
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)

@@ -1,6 +1,7 @@
 #include "host/host_settings.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -83,7 +84,7 @@ SettingsResult parseHostSettings(const std::string& text, const std::string& fil
       if (key.size() != 1 || !std::isalpha(static_cast<unsigned char>(key[0]))) {
         return fail("'" + key + "' no es una letra de unidad");
       }
-      if (value.empty() || value[0] != '/') {
+      if (!std::filesystem::path(value).is_absolute()) {
         return fail("la unidad " + key + ": debe ser una carpeta absoluta, no '" + value + "'");
       }
       settings.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))] = value;

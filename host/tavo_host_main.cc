@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "host/host_app.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  tavo::useBinaryStandardStreams();
   tavo::host::HostOptions options;
   std::string error;
   if (!tavo::host::parseHostOptions({argv + 1, argv + argc}, options, error)) {

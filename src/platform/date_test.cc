@@ -108,8 +108,7 @@ TEST(DateTest, ParsesTypedDates) {
 
 TEST(DateTest, TodayIsTheLocalDate) {
   std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  std::tm local = *std::localtime(&now);
   Date today = Date::today();
   // Around midnight the two readings may straddle a day.
   EXPECT_LE(

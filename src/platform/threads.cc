@@ -59,10 +59,12 @@ void leaveIdleLocked(Registry& r) {
 // first: such destructors run in reverse order, so every other thread_local of the thread (a
 // database connection, say) is gone by the time waitForStartedThreads returns.
 struct EndOfThread {
+  // Its own copy: the other thread_locals may be gone when it runs (they are, on Windows).
+  int number = 0;
   ~EndOfThread() {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    r.queues.erase(tlsNumber);
+    r.queues.erase(number);
     --r.live;
     --r.busy;
     ++r.stamp;
@@ -81,7 +83,7 @@ void runStarted(void* argument) {
   tlsNumber = request->number;
   tlsStarted = true;
   thread_local EndOfThread endOfThread;
-  (void)endOfThread;
+  endOfThread.number = request->number;
   detail::nameSystemThread(request->name);
   try {
     request->body();

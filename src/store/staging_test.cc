@@ -1,7 +1,6 @@
 #include "store/staging.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "store/file.h"
 #include "store/records.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
 
@@ -19,7 +19,7 @@ class StagingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A database on a server stages in the temporary folder: the test's own here.
-    if (test::testsOnServer()) setenv("TMPDIR", folder_.path().c_str(), 1);
+    if (test::testsOnServer()) test::setEnvironmentVariable("TMPDIR", folder_.path());
     ASSERT_NE(Database::open(path_), Database::OpenResult::kCannotOpen);
   }
   void TearDown() override { Database::close(); }

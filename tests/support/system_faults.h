@@ -61,6 +61,9 @@ std::size_t stackSizeOfThisThread();
 // The session this process belongs to.
 long sessionOfThisProcess();
 
+// Sets a variable of this process's environment, which the programs it starts inherit.
+void setEnvironmentVariable(const std::string& name, const std::string& value);
+
 // Whether the file system keeps the time the file or folder at the native path was made.
 bool keepsBirthTime(const std::string& nativePath);
 

@@ -101,6 +101,10 @@ long sessionOfThisProcess() {
   return static_cast<long>(::getsid(0));
 }
 
+void setEnvironmentVariable(const std::string& name, const std::string& value) {
+  ::setenv(name.c_str(), value.c_str(), 1);
+}
+
 bool keepsBirthTime(const std::string& nativePath) {
   struct statx info {};
   return ::statx(AT_FDCWD, nativePath.c_str(), 0, STATX_BTIME, &info) == 0 &&

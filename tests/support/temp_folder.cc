@@ -1,7 +1,6 @@
 #include "tests/support/temp_folder.h"
 
-#include <stdlib.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,9 +9,25 @@
 namespace tavo::test {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavo-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A name nobody holds, made by this process alone (create_directory fails on one that exists).
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  auto seed =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name = "tavo-test-";
+    unsigned long long n = seed + static_cast<unsigned long long>(attempt) * 7919;
+    for (int i = 0; i < 6; ++i, n /= 36) name += kLetters[n % 36];
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      // "/" between components on every system, as native paths have it.
+      path_ = (base / name).generic_string();
+      return;
+    }
+    if (error) throw std::runtime_error("cannot make a temporary folder in " + base.string());
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+  }
+  throw std::runtime_error("no free temporary folder name in " + base.string());
 }
 
 TempFolder::~TempFolder() {
