@@ -72,7 +72,7 @@ endif()
 
 # tavo_postgresql_cluster(): the tests that start and stop the server, once in the build.
 function(tavo_postgresql_cluster)
-  if(NOT TAVO_PG_CLUSTER)
+  if(NOT TAVO_PG_CLUSTER OR NOT TAVO_BUILD_TESTS)
     return()
   endif()
   add_test(NAME postgresql_cluster_start
@@ -87,7 +87,7 @@ endfunction()
 
 # tavo_postgresql_tests(TARGET): the test program's tests once more on the server, as NAME.pg.
 function(tavo_postgresql_tests target)
-  if(NOT TAVO_PG_CLUSTER)
+  if(NOT TAVO_PG_CLUSTER OR NOT TAVO_BUILD_TESTS)
     return()
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .pg
