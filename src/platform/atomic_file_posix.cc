@@ -24,8 +24,6 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Makes the rename itself durable; a folder that cannot be opened or synced costs nothing worse
-// than the rename surviving a crash less surely, so failures are not reported.
 // Six letters that no other writer, in this process or another, picks at the same time.
 std::string uniqueSuffix() {
   static std::atomic<unsigned long long> counter{0};
@@ -85,6 +83,8 @@ bool faultInjected(faults::FileOperation operation, const std::string& path) {
   return true;
 }
 
+// Makes the rename itself durable; a folder that cannot be opened or synced costs nothing worse
+// than the rename surviving a crash less surely, so failures are not reported.
 void syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
