@@ -55,6 +55,9 @@ struct Step {
   // A file, and the start of the transcript line that a run which did not store it lacks.
   std::string onlyWhenStored;
   std::string lineWhenStored;
+  // The step writes the module's own text files (batch files, settings, Zul.Ini): a run that did
+  // not store everything must say so in the transcript and the exit code, whatever it showed.
+  bool toldByExitCode = false;
 };
 
 // The step's tables and files, and whether the database passes its integrity check.
@@ -217,13 +220,16 @@ void sweep(const Step& step) {
       }
       if (!whole) faults.push_back("integrity_check failed");
       // Told: an error line (with exit code 3) or its log's error, or a message box the
-      // undisturbed run did not show.
+      // undisturbed run did not show; for the module's own text files, the error line always.
       bool told = outcome.errors;
       for (const auto& message : outcome.messages) {
         told = told || std::find(cleanMessages.begin(), cleanMessages.end(), message) ==
                            cleanMessages.end();
       }
       if (!stored && !told) faults.push_back("not stored and nobody told");
+      if (!stored && step.toldByExitCode && (!outcome.errors || outcome.exitCode != 3)) {
+        faults.push_back("not stored and no error line with exit code 3");
+      }
       if (outcome.errorWithoutItsExitCode) faults.push_back("an error line but exit code 0");
       if (!closed) faults.push_back("the window did not close as asked");
       if (!step.onlyWhenStored.empty() &&
@@ -334,6 +340,7 @@ TEST(FaultSweep, FileInstallationRegistryAndSettings) {
   step.tables = {"arh"};
   step.files = {"ZUL.INI", "ZULempr.INI"};
   step.closing = "close Tavo:InstARH response";
+  step.toldByExitCode = true;
   sweep(step);
 }
 
@@ -372,6 +379,7 @@ TEST(FaultSweep, IniEditorSave) {
        "accept Aceptar\naccept \"Aceptar Cambios\"\nwait\n");
   step.files = {"c/APLIC/Zul.Ini"};
   step.closing = "close Tavo:BrwINI response";
+  step.toldByExitCode = true;
   sweep(step);
 }
 
@@ -392,6 +400,7 @@ TEST(FaultSweep, DataFileToolsBatchFile) {
   step.script = ("start TAVO:CONVOTROS\naccept Todos\nclose\n");
   step.files = {"c/DLL/filcfil.bat", "ZUL.INI"};
   step.closing = "close Tavo:CONVotros response";
+  step.toldByExitCode = true;
   step.onlyWhenStored = "c/DLL/filcfil.bat";
   step.lineWhenStored = "exec ";
   sweep(step);
@@ -415,6 +424,7 @@ TEST(FaultSweep, ApplicationInstallationUnzipBat) {
        "type ?LOC:PATHDATOS C:\\APP\\DAT\\\naccept Verificar\naccept Aceptar\nclose\n");
   step.files = {"c/APP/unzip.bat", "ZUL.INI"};
   step.closing = "close Tavo:InstAPL response";
+  step.toldByExitCode = true;
   step.onlyWhenStored = "c/APP/unzip.bat";
   step.lineWhenStored = "exec ";
   sweep(step);

@@ -130,7 +130,7 @@ class DataFileTools : public frame::FramedWindow {
   void closing() override {
     registry_.reset();
     if (auto failed = settings::writeDataFileListPath(pthFiles_.get())) {
-      tell("No se pudo grabar el archivo " + std::string(*failed), rt::Icon::kExclamation);
+      failedToWrite(std::string(*failed));
     }
   }
 
@@ -216,7 +216,7 @@ class DataFileTools : public frame::FramedWindow {
     }
     stored = batch.close() && stored;
     if (written > 0 && !stored) {
-      tell("No se pudo grabar el archivo " + batchPath, rt::Icon::kExclamation);
+      failedToWrite(batchPath);
       progress.finish();
       return;
     }

@@ -275,7 +275,7 @@ class IniBrowse : public frame::FramedWindow {
     stored = file.close() && stored;
     progress.finish();
     if (!stored) {
-      tell("No se pudo grabar el archivo " + loadedPath_, rt::Icon::kExclamation);
+      failedToWrite(loadedPath_);
     }
     return stored;
   }

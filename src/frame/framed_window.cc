@@ -134,4 +134,11 @@ void FramedWindow::tell(std::string text, rt::Icon icon, std::string caption) {
   rt::Runtime::message(message);
 }
 
+void FramedWindow::failedToWrite(const std::string& path) {
+  if (suite::ErrorClass* handler = module::currentErrors()) {
+    handler->reportTold(path, "Write", "no se pudo grabar el archivo");
+  }
+  tell("No se pudo grabar el archivo " + path, rt::Icon::kExclamation);
+}
+
 }  // namespace tavo::frame

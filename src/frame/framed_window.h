@@ -68,6 +68,10 @@ class FramedWindow : private detail::WindowHolder, public suite::WindowManager {
   bool is(const rt::Event& event, std::string_view control);
   // A message of this window's procedure with the OK button alone; returns once it is answered.
   void tell(std::string text, rt::Icon icon, std::string caption = "");
+  // A file the window writes (a batch file, a settings file, Zul.Ini) could not be written: the
+  // user is told so, and the run's error handler counts it, so that a script ends with the
+  // data-file errors' exit code; the window's message is the only box.
+  void failedToWrite(const std::string& path);
 
   // The window's own progress bar, bound to its GLO:TREG control.
   ProgressBar& progressBar() { return progressBar_; }

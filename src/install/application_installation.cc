@@ -140,7 +140,7 @@ class ApplicationInstallation : public AssistantWindow {
     if (auto failed = settings::writeApplicationInstallationSettings(
             {modeloTpwi_.get(), pathCia_.get(), pathSyf_.get(), pathEmp_.get(),
              pathClarion_.get()})) {
-      tell("No se pudo grabar el archivo " + std::string(*failed), rt::Icon::kExclamation);
+      failedToWrite(std::string(*failed));
     }
   }
 
@@ -205,7 +205,7 @@ class ApplicationInstallation : public AssistantWindow {
     }
     written = out_.close() && written;
     if (commands > 0 && !written) {
-      tell("No se pudo grabar el archivo " + batchPath, rt::Icon::kExclamation);
+      failedToWrite(batchPath);
       controls_.restoreEnabled();
       return;
     }

@@ -241,7 +241,7 @@ class FileInstallation : public AssistantWindow {
     if (auto failed = settings::writeFileInstallationSettings(
             {modeloTpwi_.get(), pathSyf_.get(), pathEmp_.get(), pathCia_.get(), pathClarion_.get(),
              pathDll_.get()})) {
-      tell("No se pudo grabar el archivo " + std::string(*failed), rt::Icon::kExclamation);
+      failedToWrite(std::string(*failed));
     }
     files_.clear();
     tipoArh_.set("Manual");

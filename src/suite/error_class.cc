@@ -81,6 +81,23 @@ std::vector<std::string> ErrorClass::procedureNames() const {
 
 void ErrorClass::report(std::string_view file, std::string_view operation,
                         std::string_view detail) {
+  std::string procedure = record(file, operation, detail);
+  std::string error = describe(file, operation, detail);
+  if (currentStep) {
+    currentStep->note(*this, procedure, error);
+  } else {
+    const OperationWords* words = wordsOf(operation);
+    show(procedure, error, 1, words ? std::string(words->notStored) : std::string());
+  }
+}
+
+void ErrorClass::reportTold(std::string_view file, std::string_view operation,
+                            std::string_view detail) {
+  record(file, operation, detail);
+}
+
+std::string ErrorClass::record(std::string_view file, std::string_view operation,
+                               std::string_view detail) {
   std::string procedure = procedureName();
   std::string line = owner_ + " " + (procedure.empty() ? "-" : procedure) + " " +
                      std::string(file) + " " + std::string(operation) + ": " + std::string(detail);
@@ -93,13 +110,7 @@ void ErrorClass::report(std::string_view file, std::string_view operation,
       std::fclose(out);
     }
   }
-  std::string error = describe(file, operation, detail);
-  if (currentStep) {
-    currentStep->note(*this, procedure, error);
-  } else {
-    const OperationWords* words = wordsOf(operation);
-    show(procedure, error, 1, words ? std::string(words->notStored) : std::string());
-  }
+  return procedure;
 }
 
 void ErrorClass::show(const std::string& procedure, const std::string& firstError, long long count,

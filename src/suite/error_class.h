@@ -41,6 +41,9 @@ class ErrorClass {
 
   // A data-file error of `file` during `operation` ("Insert", "Update", ...).
   void report(std::string_view file, std::string_view operation, std::string_view detail);
+  // An error the window has told the user about in its own message: written and counted like
+  // any other, never shown a second time.
+  void reportTold(std::string_view file, std::string_view operation, std::string_view detail);
   // The errors reported so far.
   long long reported() const { return reported_.load(); }
   // Whether errors are shown to the user as message boxes (the desktop), besides being written.
@@ -52,6 +55,8 @@ class ErrorClass {
 
  private:
   friend class DataFileStep;
+  // Writes the error into the transcript and the log, and counts it; the procedure it came from.
+  std::string record(std::string_view file, std::string_view operation, std::string_view detail);
   // The message box for `count` errors of a step (or of none), the first of them described.
   void show(const std::string& procedure, const std::string& firstError, long long count,
             const std::string& notStored);

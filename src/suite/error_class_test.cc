@@ -72,5 +72,18 @@ TEST_F(ErrorClassTest, ErrorsAreCountedButNotShownUnlessAsked) {
   EXPECT_TRUE(seen.boxes.empty());
 }
 
+// A file the window told the user about itself: counted, so that a script ends with the errors'
+// exit code, but on the desktop never a second box, alone or within a step.
+TEST_F(ErrorClassTest, AnErrorTheWindowToldIsCountedButNeverShownAgain) {
+  errors.showToUser(true);
+  {
+    DataFileStep step("archivos del registro de archivos instalados");
+    errors.reportTold("C:\\APLIC\\Zul.Ini", "Write", "no se pudo grabar el archivo");
+  }
+  errors.reportTold(".\\ZUL.INI", "Write", "no se pudo grabar el archivo");
+  EXPECT_EQ(errors.reported(), 2);
+  EXPECT_TRUE(seen.boxes.empty());
+}
+
 }  // namespace
 }  // namespace tavo::suite
