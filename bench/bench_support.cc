@@ -76,8 +76,10 @@ HostRun runHost(const ScratchFolder& folder, const std::string& script,
                 const std::vector<std::string>& extraArguments) {
   std::string scriptFile = folder.at("bench-script.txt");
   std::ofstream(scriptFile, std::ios::binary) << script;
+  std::string runner = std::string(TAVO_BIN_DIR) + "/host_runner";
+  std::string figures = folder.at("bench-figures.txt");
   std::string program = std::string(TAVO_BIN_DIR) + "/tavo-host";
-  std::vector<std::string> args = {program, "--script", scriptFile};
+  std::vector<std::string> args = {runner, figures, program, "--script", scriptFile};
   args.insert(args.end(), extraArguments.begin(), extraArguments.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -94,18 +96,22 @@ HostRun runHost(const ScratchFolder& folder, const std::string& script,
   HostRun run;
   double start = now();
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) die("cannot start " + program);
+  if (rc != 0) die("cannot start " + runner);
   int status = 0;
-  rusage usage{};
-  // wait4 gives this child's own figures, whatever other children the benchmark had.
-  if (wait4(pid, &status, 0, &usage) != pid) die("wait4 failed");
+  // The host's own figures come from the runner (see host_runner.cc): this process's memory
+  // would be counted in a child it started itself.
+  if (waitpid(pid, &status, 0) != pid) die("waitpid failed");
   run.seconds = now() - start;
-  run.peakKiB = usage.ru_maxrss;
-  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) die("host_runner failed: " + readAll(err));
+  long userSeconds = 0, userMicros = 0, systemSeconds = 0, systemMicros = 0;
+  if (std::sscanf(readAll(figures).c_str(), "%d %ld %ld %ld %ld %ld", &run.exitCode, &run.peakKiB,
+                  &userSeconds, &userMicros, &systemSeconds, &systemMicros) != 6) {
+    die("host_runner wrote no figures");
+  }
+  run.cpuSeconds = static_cast<double>(userSeconds + systemSeconds) +
+                   static_cast<double>(userMicros + systemMicros) / 1e6;
   run.transcript = readAll(out);
   run.errors = readAll(err);
   return run;

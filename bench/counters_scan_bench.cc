@@ -164,6 +164,12 @@ int main(int argc, char** argv) {
       scan.seconds, scan.seconds / baseline.seconds);
   std::printf("  tavo-host, the window opened and closed only:                    %6.2f s\n",
               idle.seconds);
+  // The scan holds one batch of rows at a time: its peak is the idle window's, whatever the rows.
+  const double scanMiB = static_cast<double>(scan.peakKiB) / 1024.0;
+  std::printf(
+      "  tavo-host peak memory: scan %.1f MiB, window only %.1f MiB (target: scan under 64 "
+      "MiB, %s)\n",
+      scanMiB, static_cast<double>(idle.peakKiB) / 1024.0, scanMiB < 64 ? "met" : "NOT met");
   long long counter = counterOf(database, "01");
   std::printf("  counter of company 01 after the scan: %lld\n", counter);
   std::printf("  target: within 1.5 x baseline (%s)\n",
