@@ -372,6 +372,7 @@ Status SqliteConnection::moveIn(StagingTable& staging, bool emptyFirst) {
       return failed();
     }
   }
+  staging.releaseHold();
   Status status = begin();
   if (status == Status::kOk && emptyFirst) status = clear(table);
   long long held = status == Status::kOk ? count(table) : 0;

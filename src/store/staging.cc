@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #include "store/sqlite_connection.h"
@@ -24,22 +25,32 @@ constexpr const char* kScratchSettings[] = {
     "PRAGMA locking_mode = EXCLUSIVE", "PRAGMA cache_size = -16384",
 };
 
-std::string scratchPath(const TableDef& table) {
+// Where the table's scratch files go, and the start of their names ("suite.db.emp-staging-").
+struct ScratchPlace {
+  std::filesystem::path folder;
+  std::string prefix;
+};
+
+ScratchPlace scratchPlace(const TableDef& table) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path folder;
-  fs::path name = "tavo";
+  ScratchPlace place;
+  std::string name = "tavo";
   const std::string& database = Database::path();
   if (!database.empty() && fs::is_regular_file(database, ec)) {
-    folder = fs::path(database).parent_path();
-    name = fs::path(database).filename();
+    place.folder = fs::path(database).parent_path();
+    name = fs::path(database).filename().string();
   } else {
-    folder = fs::temp_directory_path(ec);
+    place.folder = fs::temp_directory_path(ec);
   }
+  place.prefix = name + "." + table.name + "-staging-";
+  return place;
+}
+
+std::string scratchPath(const ScratchPlace& place) {
   std::random_device random;
   std::uint64_t token = (std::uint64_t{random()} << 32) ^ random();
-  name += "." + table.name + "-staging-" + std::to_string(token);
-  return (folder / name).string();
+  return (place.folder / (place.prefix + std::to_string(token))).string();
 }
 
 void removeScratchFiles(const std::string& path) {
@@ -48,6 +59,61 @@ void removeScratchFiles(const std::string& path) {
     std::filesystem::remove(path + suffix, ignored);
   }
 }
+
+// The number after the prefix, and nothing more but the journal's suffix: the name of a scratch
+// file of ours and nothing else's.
+bool isScratchName(const std::string& name, const std::string& prefix, bool& journal) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  std::string_view rest = std::string_view(name).substr(prefix.size());
+  constexpr std::string_view kJournal = "-journal";
+  journal = rest.size() > kJournal.size() && rest.substr(rest.size() - kJournal.size()) == kJournal;
+  if (journal) rest.remove_suffix(kJournal.size());
+  return !rest.empty() &&
+         std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the scratch file at `path` when no connection holds it, in this process or another: its
+// exclusive lock is tried without waiting (through SQLite, which keeps this process's own locks
+// apart, so the try takes nothing from a live connection), and the file removed while that lock is
+// held. A file that cannot be opened or read as a database is left alone.
+void removeWhenUnheld(const std::string& path) {
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(handle);
+    return;
+  }
+  sqlite3_busy_timeout(handle, 0);
+  bool unheld = sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr,
+                             nullptr) == SQLITE_OK &&
+                sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (unheld) removeScratchFiles(path);
+  sqlite3_close_v2(handle);
+}
+
+}  // namespace
+
+void removeStaleStagingFiles(const TableDef& table) {
+  namespace fs = std::filesystem;
+  ScratchPlace place = scratchPlace(table);
+  std::vector<std::string> files, journals;
+  std::error_code ec;
+  for (fs::directory_iterator it(place.folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    bool journal = false;
+    if (!isScratchName(name, place.prefix, journal)) continue;
+    (journal ? journals : files).push_back(it->path().string());
+  }
+  for (const std::string& file : files) removeWhenUnheld(file);
+  // A journal whose file is gone belongs to no live import: its file exists while it lasts.
+  constexpr std::size_t kJournalSuffix = 8;
+  for (const std::string& journal : journals) {
+    std::string file = journal.substr(0, journal.size() - kJournalSuffix);
+    if (!fs::exists(file, ec) && !ec) fs::remove(journal, ec);
+  }
+}
+
+namespace {
 
 // The smallest key of each column's type, from which a cursor reads every record. The suite's
 // keys never hold NULL.
@@ -81,7 +147,9 @@ struct StagingTable::Statements {
   sqlite::Statement deleteAfter;  // to take a group back
 };
 
-StagingTable::StagingTable(const TableDef& table) : table_(table), path_(scratchPath(table)) {
+StagingTable::StagingTable(const TableDef& table)
+    : table_(table), path_(scratchPath(scratchPlace(table))) {
+  removeStaleStagingFiles(table);
   sqlite3* handle = nullptr;
   int rc =
       sqlite3_open_v2(path_.c_str(), &handle,
@@ -177,10 +245,19 @@ Status StagingTable::finish() {
     return Status::kError;
   }
   // Closing releases the exclusive lock, so that the suite database's connection can read it.
+  // The reader that takes its place holds a shared lock while the object lasts (exclusive mode
+  // keeps it after the first read), which the next import's sweep of stale files sees.
   statements_.reset();
   connection_.reset();
   finished_ = true;
+  SqliteConnection& held = reader();
+  held.execute("PRAGMA locking_mode = EXCLUSIVE");
+  held.execute("SELECT count(*) FROM sqlite_master");
   return Status::kOk;
+}
+
+void StagingTable::releaseHold() {
+  connection_.reset();
 }
 
 SqliteConnection& StagingTable::reader() {

@@ -8,7 +8,7 @@
 // the temporary folder when the database is not a file), with the table's columns and key index,
 // written without a journal and without waiting for the disk: should the program stop, the
 // scratch file is garbage and the suite database never saw it. The file is removed when the
-// object is destroyed. One thread.
+// object is destroyed, or else by the next staging table of that table. One thread.
 #pragma once
 
 #include <memory>
@@ -22,6 +22,10 @@ namespace tavo::store {
 namespace sqlite {
 class SqliteConnection;
 }
+
+// Removes the scratch files of `table` that a killed process left (and their journals): those of
+// its names that no connection holds, in this process or another. Each new staging table does it.
+void removeStaleStagingFiles(const TableDef& table);
 
 class StagingTable {
  public:
@@ -45,6 +49,11 @@ class StagingTable {
   // After `finish`: the records in key order, and how many there are (-1 on a failure).
   std::unique_ptr<Cursor> records();
   long long count();
+
+  // The suite database's connection, having attached the finished file, lets go of this object's
+  // hold on it: a write transaction spans every attached file, and could not commit while another
+  // connection reads one of them. Its own transaction holds the file from then on.
+  void releaseHold();
 
   const TableDef& table() const { return table_; }
   // The scratch file's native path.

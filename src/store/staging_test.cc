@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,47 @@ TEST_F(StagingTest, RecordsAddedManyAtOnceTellEachRefusal) {
   e.empleado = "E20";
   ASSERT_EQ(emp.fetch(e), Status::kOk);
   EXPECT_EQ(e.apellido, "PRIMERO");
+}
+
+// What a killed import left (its scratch file and journal, a journal alone) goes when the next
+// staging table is made; the files of live ones stay, filling or finished, in this very process
+// (whose locks a careless try would take away), and so do names that only look alike.
+TEST_F(StagingTest, StaleScratchFilesGoAndLiveOnesStay) {
+  namespace fs = std::filesystem;
+  const TableDef& table = layoutOf<BdgRecord>().table();
+  std::string prefix;
+  {
+    StagingTable killed(table);
+    ASSERT_TRUE(killed.ready());
+    ASSERT_EQ(killed.insert(row("01", "VIEJA")), Status::kOk);
+    ASSERT_EQ(killed.finish(), Status::kOk);
+    prefix = killed.path().substr(0, killed.path().find_last_of('-') + 1);
+    fs::copy_file(killed.path(), prefix + "123");
+  }
+  for (const char* rest : {"123-journal", "456-journal", "12x", "-journal"}) {
+    std::ofstream(prefix + rest) << "not ours to keep";
+  }
+
+  StagingTable filling(table);
+  ASSERT_EQ(filling.insert(row("02", "LLENANDO")), Status::kOk);
+  StagingTable finished(table);
+  ASSERT_EQ(finished.insert(row("03", "TERMINADA")), Status::kOk);
+  ASSERT_EQ(finished.finish(), Status::kOk);
+
+  StagingTable next(table);
+  ASSERT_TRUE(next.ready());
+  for (const char* gone : {"123", "123-journal", "456-journal"}) {
+    EXPECT_FALSE(fs::exists(prefix + gone)) << gone;
+  }
+  for (const char* kept : {"12x", "-journal"}) EXPECT_TRUE(fs::exists(prefix + kept)) << kept;
+  EXPECT_TRUE(fs::exists(filling.path()));
+  EXPECT_TRUE(fs::exists(finished.path()));
+  EXPECT_EQ(finished.count(), 1);
+  ASSERT_EQ(filling.finish(), Status::kOk);
+  EXPECT_EQ(filling.count(), 1);
+  Connection& c = Database::connection();
+  ASSERT_EQ(c.moveIn(finished, false), Status::kOk) << c.lastError();
+  EXPECT_EQ(warehouses(), (std::vector<std::string>{"03 TERMINADA"}));
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ std::vector<std::string> mixedParts(const SuiteState& state, const SuiteState& b
 }
 
 std::vector<std::string> temporariesLeft(const TempFolder& folder) {
-  static const std::regex temporary(R"(\..+\.[A-Za-z0-9]{6}|suite\.db-journal)");
+  static const std::regex temporary(
+      R"(\..+\.[A-Za-z0-9]{6}|suite\.db-journal|suite\.db\.[a-z]+-staging-[0-9]+(-journal)?)");
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
     std::string name = entry.path().filename().string();

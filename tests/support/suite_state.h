@@ -25,8 +25,8 @@ SuiteState suiteState(const TempFolder& folder, const std::vector<std::string>& 
 std::vector<std::string> mixedParts(const SuiteState& state, const SuiteState& before,
                                     const SuiteState& after);
 
-// Hidden temporaries of the atomic writes (".NAME.XXXXXX") anywhere in the folder, and a rollback
-// journal of the suite database.
+// Hidden temporaries of the atomic writes (".NAME.XXXXXX") anywhere in the folder, a rollback
+// journal of the suite database, and a staging file of the import ("suite.db.emp-staging-N").
 std::vector<std::string> temporariesLeft(const TempFolder& folder);
 
 }  // namespace tavo::test
