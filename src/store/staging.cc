@@ -29,6 +29,7 @@ constexpr const char* kScratchSettings[] = {
 struct ScratchPlace {
   std::filesystem::path folder;
   std::string prefix;
+  bool besideDatabase = false;  // the database's own folder, not the system's temporary one
 };
 
 ScratchPlace scratchPlace(const TableDef& table) {
@@ -40,6 +41,7 @@ ScratchPlace scratchPlace(const TableDef& table) {
   if (!database.empty() && fs::is_regular_file(database, ec)) {
     place.folder = fs::path(database).parent_path();
     name = fs::path(database).filename().string();
+    place.besideDatabase = true;
   } else {
     place.folder = fs::temp_directory_path(ec);
   }
@@ -96,6 +98,9 @@ void removeWhenUnheld(const std::string& path) {
 void removeStaleStagingFiles(const TableDef& table) {
   namespace fs = std::filesystem;
   ScratchPlace place = scratchPlace(table);
+  // The system's temporary folder is every suite's and every user's on the machine: the files of
+  // a server's imports there are left to the system, never tried by another suite's import.
+  if (!place.besideDatabase) return;
   std::vector<std::string> files, journals;
   std::error_code ec;
   for (fs::directory_iterator it(place.folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -129,9 +129,10 @@ TEST_F(StagingTest, RecordsAddedManyAtOnceTellEachRefusal) {
   EXPECT_EQ(e.apellido, "PRIMERO");
 }
 
-// What a killed import left (its scratch file and journal, a journal alone) goes when the next
-// staging table is made; the files of live ones stay, filling or finished, in this very process
-// (whose locks a careless try would take away), and so do names that only look alike.
+// What a killed import left beside the database (its scratch file and journal, a journal alone)
+// goes when the next staging table is made; the files of live ones stay, filling or finished, in
+// this very process (whose locks a careless try would take away), and so do names that only look
+// alike. A server's scratch files lie in the system's temporary folder, which no import sweeps.
 TEST_F(StagingTest, StaleScratchFilesGoAndLiveOnesStay) {
   namespace fs = std::filesystem;
   const TableDef& table = layoutOf<BdgRecord>().table();
@@ -156,10 +157,15 @@ TEST_F(StagingTest, StaleScratchFilesGoAndLiveOnesStay) {
 
   StagingTable next(table);
   ASSERT_TRUE(next.ready());
-  for (const char* gone : {"123", "123-journal", "456-journal"}) {
-    EXPECT_FALSE(fs::exists(prefix + gone)) << gone;
+  bool beside = fs::is_regular_file(Database::path());
+  for (const char* stale : {"123", "123-journal", "456-journal"}) {
+    EXPECT_EQ(fs::exists(prefix + stale), !beside) << stale;
+    if (!beside) fs::remove(prefix + stale);
   }
-  for (const char* kept : {"12x", "-journal"}) EXPECT_TRUE(fs::exists(prefix + kept)) << kept;
+  for (const char* kept : {"12x", "-journal"}) {
+    EXPECT_TRUE(fs::exists(prefix + kept)) << kept;
+    if (!beside) fs::remove(prefix + kept);
+  }
   EXPECT_TRUE(fs::exists(filling.path()));
   EXPECT_TRUE(fs::exists(finished.path()));
   EXPECT_EQ(finished.count(), 1);
