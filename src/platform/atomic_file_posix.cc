@@ -6,13 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/fault_injection.h"
+#include "platform/temporary_names.h"
 
 namespace tavo {
 namespace {
@@ -24,28 +23,6 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Six letters that no other writer, in this process or another, picks at the same time.
-std::string uniqueSuffix() {
-  static std::atomic<unsigned long long> counter{0};
-  unsigned long long n =
-      counter.fetch_add(1) ^ (static_cast<unsigned long long>(::getpid()) << 20) ^
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string suffix;
-  for (int i = 0; i < 6; ++i) {
-    suffix.push_back(kLetters[n % 62]);
-    n /= 62;
-  }
-  return suffix;
-}
-
-constexpr std::size_t kSuffixLength = 6;
-
-bool isSuffixLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 // A writer holds a lock on its temporary file from its creation until the rename, so a
 // temporary beside the target that nobody holds was left by a writer that died (a crash, a
 // kill) and is removed. Only names of this writer's own pattern for this target are touched.
@@ -53,16 +30,11 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name,
                             const std::string& own) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
-  std::string prefix = "." + name + ".";
   while (dirent* entry = ::readdir(listing)) {
     std::string_view found = entry->d_name;
-    if (found.size() != prefix.size() + kSuffixLength || found.substr(0, prefix.size()) != prefix) {
-      continue;
-    }
-    bool pattern = true;
-    for (char c : found.substr(prefix.size())) pattern = pattern && isSuffixLetter(c);
+    if (!detail::isTemporaryName(found, name)) continue;
     std::string path = (folder == "/" ? "" : folder) + "/" + std::string(found);
-    if (!pattern || path == own) continue;
+    if (path == own) continue;
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info {};
@@ -140,7 +112,7 @@ bool AtomicFileWriter::begin(const std::string& nativePath) {
   int fd = -1;
   std::string temporary;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = stem + uniqueSuffix();
+    temporary = stem + detail::temporarySuffix(static_cast<unsigned long long>(::getpid()));
     if (faultInjected(faults::FileOperation::kCreate, temporary)) return false;
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return false;

@@ -4,13 +4,12 @@
 // file. A file with the read-only attribute is refused.
 #include <windows.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 
 #include "platform/atomic_file.h"
 #include "platform/fault_injection.h"
 #include "platform/native_files.h"
+#include "platform/temporary_names.h"
 #include "platform/wide_text.h"
 
 namespace tavo {
@@ -31,39 +30,14 @@ std::string inFolder(const std::string& folder, std::string_view name) {
   return folder + (folder.ends_with('/') ? "" : "/") + std::string(name);
 }
 
-// Six letters that no other writer, in this process or another, picks at the same time.
-std::string uniqueSuffix() {
-  static std::atomic<unsigned long long> counter{0};
-  unsigned long long n =
-      counter.fetch_add(1) ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 20) ^
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string suffix;
-  for (int i = 0; i < 6; ++i) {
-    suffix.push_back(kLetters[n % 62]);
-    n /= 62;
-  }
-  return suffix;
-}
-
-constexpr std::size_t kSuffixLength = 6;
-
-bool isSuffixLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 // A writer holds its temporary open without sharing until it is complete, so the system refuses
 // to remove one that is in use; one it removes was left by a writer that died.
 void removeStaleTemporaries(const std::string& folder, const std::string& name,
                             const std::string& own) {
-  std::string prefix = "." + name + ".";
   for (const std::string& found : detail::nativeEntriesInOrderMade(folder)) {
-    if (found.size() != prefix.size() + kSuffixLength || !found.starts_with(prefix)) continue;
-    bool pattern = true;
-    for (char c : found.substr(prefix.size())) pattern = pattern && isSuffixLetter(c);
+    if (!detail::isTemporaryName(found, name)) continue;
     std::string path = inFolder(folder, found);
-    if (pattern && path != own) DeleteFileW(detail::toWidePath(path).c_str());
+    if (path != own) DeleteFileW(detail::toWidePath(path).c_str());
   }
 }
 
@@ -133,7 +107,7 @@ bool AtomicFileWriter::begin(const std::string& nativePath) {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string temporary;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = inFolder(folder, "." + name + "." + uniqueSuffix());
+    temporary = inFolder(folder, "." + name + "." + detail::temporarySuffix(GetCurrentProcessId()));
     if (faultInjected(faults::FileOperation::kCreate, temporary)) return false;
     file = CreateFileW(detail::toWidePath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);

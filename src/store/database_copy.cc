@@ -1,31 +1,10 @@
 #include "store/database_copy.h"
 
 #include <cstring>
-#include <limits>
 
 namespace tavo::store {
 
 namespace {
-
-// The smallest key of each column's type, from which a cursor reads every record.
-Row firstKey(const TableDef& table) {
-  Row key;
-  for (std::size_t index : table.key) {
-    switch (table.columns[index].type) {
-      case ColumnType::kInteger:
-        key.emplace_back(std::numeric_limits<std::int64_t>::min());
-        break;
-      case ColumnType::kReal:
-        key.emplace_back(-std::numeric_limits<double>::infinity());
-        break;
-      case ColumnType::kText:
-      case ColumnType::kDate:
-        key.emplace_back(std::string());
-        break;
-    }
-  }
-  return key;
-}
 
 // FNV-1a over each value's kind and bytes: equal sums on two engines mean equal values, each in
 // its column and row, in the same order.

@@ -39,4 +39,8 @@ struct TableDef {
 using Value = std::variant<std::monostate, std::string, std::int64_t, double>;
 using Row = std::vector<Value>;
 
+// The smallest key of each key column's type, from which a cursor reads every record (the
+// suite's keys never hold NULL).
+Row firstKey(const TableDef& table);
+
 }  // namespace tavo::store

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -119,27 +118,6 @@ void removeStaleStagingFiles(const TableDef& table) {
 }
 
 namespace {
-
-// The smallest key of each column's type, from which a cursor reads every record. The suite's
-// keys never hold NULL.
-Row firstKey(const TableDef& table) {
-  Row key;
-  for (std::size_t index : table.key) {
-    switch (table.columns[index].type) {
-      case ColumnType::kInteger:
-        key.emplace_back(std::numeric_limits<std::int64_t>::min());
-        break;
-      case ColumnType::kReal:
-        key.emplace_back(-std::numeric_limits<double>::infinity());
-        break;
-      case ColumnType::kText:
-      case ColumnType::kDate:
-        key.emplace_back(std::string());
-        break;
-    }
-  }
-  return key;
-}
 
 // Records a statement adds at once while filling: the statement's own cost then weighs on every
 // sixteenth record only.
