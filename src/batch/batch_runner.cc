@@ -55,18 +55,18 @@ std::string runBatchLine(std::string_view line, const RunnerContext& context) {
     return "no se entiende: se omite (" + command.problem + ")";
   }
   for (const auto& path : command.existing) {
-    if (!pathExists(path)) return "no existe: se omite";
+    if (!pathExists(path, context.drives)) return "no existe: se omite";
   }
   const auto& operands = command.operands;
   switch (command.kind) {
     case Kind::kCopy:
-      return copyFile(operands[0], operands[1]);
+      return copyFile(operands[0], operands[1], context.drives);
     case Kind::kUnzip:
-      return unzipArchive(operands[0], operands[1]);
+      return unzipArchive(operands[0], operands[1], context.drives);
     case Kind::kDelete:
-      return deleteFiles(operands[0]);
+      return deleteFiles(operands[0], context.drives);
     case Kind::kProgram:
-      return runProgram(operands, context.libraryFolder, context.searchPath);
+      return runProgram(operands, context.libraryFolder, context.searchPath, context.drives);
     case Kind::kNothing:
     case Kind::kNotUnderstood:
       break;

@@ -6,9 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/suite_path.h"
+
 namespace tavo::batch {
 
 struct RunnerContext {
+  DriveTable drives;          // the host's, which the lines' suite paths are written for
   std::string libraryFolder;  // native folder where outside programs are looked for first
   std::string searchPath;     // then these folders, as PATH lists them
 };

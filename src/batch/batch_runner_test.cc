@@ -43,6 +43,7 @@ class BatchRunnerTest : public test::BatchTest {
  protected:
   void SetUp() override {
     BatchTest::SetUp();
+    context_.drives = drives_;
     context_.libraryFolder = onC("DLL");
   }
   void standIn(const std::string& relative) {
@@ -194,19 +195,20 @@ TEST_F(HostSettingsTest, TakesTheDrivesAndTheLibraryFolder) {
   temp_.write("tavo-host.ini", "[Suite]\r\nDatabase=suite.db\r\n[Drives]\r\nc=" + temp_.at("c") +
                                    "\r\nD = " + temp_.at("d") +
                                    "\r\nXY=/nada\r\n[Values]\r\nGLO:PATHDLL=C:\\DLL\\\r\n");
-  EXPECT_EQ(adoptHostSettings("tavo-host.ini"), "C:\\DLL\\");
-  EXPECT_EQ(driveTable().folderOf('C'), temp_.at("c"));
-  EXPECT_EQ(driveTable().folderOf('D'), temp_.at("d"));
-  EXPECT_EQ(driveTable().folderOf('Z'), "/");
-  EXPECT_EQ(driveTable().drives().size(), 3u);
+  RunnerSettings settings = readRunnerSettings("tavo-host.ini");
+  EXPECT_EQ(settings.libraryFolder, "C:\\DLL\\");
+  EXPECT_EQ(settings.drives.folderOf('C'), temp_.at("c"));
+  EXPECT_EQ(settings.drives.folderOf('D'), temp_.at("d"));
+  EXPECT_EQ(settings.drives.folderOf('Z'), "/");
+  EXPECT_EQ(settings.drives.drives().size(), 3u);
 }
 
 TEST_F(HostSettingsTest, WithoutThemZIsTheRootAndTheLibraryFolderIsDll) {
-  setDriveTable(DriveTable());
-  EXPECT_EQ(adoptHostSettings("tavo-host.ini"), toSuitePath(temp_.path())->append("\\DLL\\"));
-  EXPECT_EQ(driveTable().drives().size(), 1u);
+  RunnerSettings settings = readRunnerSettings("tavo-host.ini");
+  EXPECT_EQ(settings.libraryFolder, toSuitePath(temp_.path())->append("\\DLL\\"));
+  EXPECT_EQ(settings.drives.drives().size(), 1u);
   temp_.write("tavo-host.ini", "[Drives]\r\nZ=" + temp_.path() + "\r\n");
-  EXPECT_EQ(adoptHostSettings("tavo-host.ini"), "Z:\\DLL\\");
+  EXPECT_EQ(readRunnerSettings("tavo-host.ini").libraryFolder, "Z:\\DLL\\");
 }
 
 TEST_F(HostSettingsTest, TheLauncherStartsTheRunnerDetachedAndTheLogAppears) {
@@ -219,7 +221,12 @@ TEST_F(HostSettingsTest, TheLauncherStartsTheRunnerDetachedAndTheLogAppears) {
   BatchLauncher launcher(TAVO_BIN_DIR);
   auto ended = std::make_shared<std::promise<std::string>>();
   launcher.whenEnded([ended](const std::string& file) { ended->set_value(file); });
-  ASSERT_TRUE(launcher.start("C:\\APP\\UNZIP.BAT"));
+  // The launcher is the host's: it resolves the batch file with the host's table in force.
+  DriveTable saved = driveTable();
+  setDriveTable(drives_);
+  bool started = launcher.start("C:\\APP\\UNZIP.BAT");
+  setDriveTable(saved);
+  ASSERT_TRUE(started);
 
   // Once the runner has ended, its log is whole, summary included.
   auto told = ended->get_future();

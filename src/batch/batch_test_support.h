@@ -60,16 +60,14 @@ inline void writeZip(const std::string& nativePath, const std::vector<ZipEntry>&
   archive_write_free(zip);
 }
 
-// A temporary folder whose "c" subfolder is drive C:, for the length of one test.
+// A temporary folder whose "c" subfolder is drive C: of the drives handed to the commands, as
+// the runner hands them its host's.
 class BatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     temp_.makeFolder("c");
-    DriveTable drives;
-    drives.map('C', temp_.at("c"));
-    setDriveTable(drives);
+    drives_.map('C', temp_.at("c"));
   }
-  void TearDown() override { setDriveTable(DriveTable()); }
 
   // The native path of a suite path on C: ("APP\\x" -> <temp>/c/APP/x).
   std::string onC(std::string_view relative) const {
@@ -99,6 +97,7 @@ class BatchTest : public ::testing::Test {
   }
 
   tavo::test::TempFolder temp_;
+  DriveTable drives_;  // C: is the folder's "c", Z: is "/"
 };
 
 }  // namespace tavo::batch::test

@@ -10,8 +10,8 @@ namespace tavo::batch {
 
 namespace fs = std::filesystem;
 
-std::string shownPath(const std::string& nativePath) {
-  return toSuitePath(nativePath).value_or(nativePath);
+std::string shownPath(const std::string& nativePath, const DriveTable& drives) {
+  return toSuitePath(nativePath, drives).value_or(nativePath);
 }
 
 std::optional<std::string> existingName(const std::string& folder, std::string_view name) {

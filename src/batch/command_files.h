@@ -8,11 +8,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/suite_path.h"
+
 namespace tavo::batch {
 
-// A native path as the log shows it: the suite path that names it, or the native path when no
-// drive covers it.
-std::string shownPath(const std::string& nativePath);
+// A native path as the log shows it: the suite path that names it among `drives`, or the native
+// path when no drive covers it.
+std::string shownPath(const std::string& nativePath, const DriveTable& drives);
 
 // The name under which `name` exists in the native folder: itself when it exists as written,
 // else the first entry equal to it ignoring case (in byte order); nothing when there is none.

@@ -12,10 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/suite_path.h"
+
 namespace tavo::batch {
 
 // What happened, for the log: "copiado a PATH", "copiados 3 archivos a FOLDER" or "error: ...".
 // Paths are suite paths.
-std::string copyFile(std::string_view source, std::string_view target);
+std::string copyFile(std::string_view source, std::string_view target, const DriveTable& drives);
 
 }  // namespace tavo::batch

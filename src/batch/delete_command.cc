@@ -19,8 +19,8 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::string deleteFiles(std::string_view pattern) {
-  Matches matches = findMatches(pattern);
+std::string deleteFiles(std::string_view pattern, const DriveTable& drives) {
+  Matches matches = findMatches(pattern, drives);
   if (!matches.folder) {
     return "error: no existe la carpeta " + splitLastComponent(pattern).folder;
   }

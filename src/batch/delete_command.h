@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/suite_path.h"
+
 namespace tavo::batch {
 
 // What happened, for the log: "borrados N", followed by what was left and why, or "error: ...".
-std::string deleteFiles(std::string_view pattern);
+std::string deleteFiles(std::string_view pattern, const DriveTable& drives);
 
 }  // namespace tavo::batch

@@ -50,21 +50,21 @@ TEST_F(DeleteFilesTest, PatternsTakeTheFilesTheyMatchAndNeverAFolder) {
       {"C:\\DAT\\NADA.*", "borrados 0: ningún archivo coincide", {"CUE.dat", "CUE.Kdir"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(deleteFiles(c.pattern), c.outcome) << c.pattern;
+    EXPECT_EQ(deleteFiles(c.pattern, drives_), c.outcome) << c.pattern;
     EXPECT_EQ(left(), c.left) << c.pattern;
   }
 }
 
 TEST_F(DeleteFilesTest, LeavesReadOnlyFiles) {
   makeReadOnly("DAT/CUE.KEY");
-  EXPECT_EQ(deleteFiles("C:\\DAT\\CUE.k*"),
+  EXPECT_EQ(deleteFiles("C:\\DAT\\CUE.k*", drives_),
             "borrados 4; de solo lectura, no se borran: CUE.KEY; carpetas, no se borran: "
             "CUE.Kdir");
   EXPECT_TRUE(exists("DAT/CUE.KEY"));
 }
 
 TEST_F(DeleteFilesTest, AMissingFolderIsAnError) {
-  EXPECT_EQ(deleteFiles("C:\\NADA\\CUE.k*"), "error: no existe la carpeta C:\\NADA\\");
+  EXPECT_EQ(deleteFiles("C:\\NADA\\CUE.k*", drives_), "error: no existe la carpeta C:\\NADA\\");
 }
 
 }  // namespace

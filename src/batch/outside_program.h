@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/suite_path.h"
+
 namespace tavo::batch {
 
 // The native path of the program: an executable file whose name is `name` ignoring case, in
@@ -20,8 +22,9 @@ std::optional<std::string> findProgram(std::string_view name, const std::string&
                                        std::string_view searchPath);
 
 // Runs the program found for `words[0]` with `words[1..]` as its arguments and waits for it.
-// What happened, for the log: "terminó con código N", "terminó por la señal N" or "error: ...".
+// What happened, for the log: "terminó con código N", "terminó por la señal N" or "error: ...",
+// the program named by its suite path among `drives`.
 std::string runProgram(const std::vector<std::string>& words, const std::string& libraryFolder,
-                       std::string_view searchPath);
+                       std::string_view searchPath, const DriveTable& drives);
 
 }  // namespace tavo::batch

@@ -43,7 +43,7 @@ std::optional<std::string> findProgram(std::string_view name, const std::string&
 }
 
 std::string runProgram(const std::vector<std::string>& words, const std::string& libraryFolder,
-                       std::string_view searchPath) {
+                       std::string_view searchPath, const DriveTable& drives) {
   auto program = findProgram(words[0], libraryFolder, searchPath);
   if (!program) {
     return "error: no se encuentra el programa " + words[0] +
@@ -62,12 +62,12 @@ std::string runProgram(const std::vector<std::string>& words, const std::string&
   int failed = posix_spawn(&pid, program->c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) {
-    return "error: no se puede iniciar " + shownPath(*program) + " (" +
+    return "error: no se puede iniciar " + shownPath(*program, drives) + " (" +
            reasonOf(std::error_code(failed, std::generic_category())) + ")";
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return "error: se perdió el programa " + shownPath(*program);
+    if (errno != EINTR) return "error: se perdió el programa " + shownPath(*program, drives);
   }
   if (WIFSIGNALED(status)) return "terminó por la señal " + std::to_string(WTERMSIG(status));
   return "terminó con código " + std::to_string(WEXITSTATUS(status));

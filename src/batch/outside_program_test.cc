@@ -65,7 +65,7 @@ TEST_F(OutsideProgramTest, PassesTheWordsExactlyAndWaitsForTheEnd) {
     tavo::test::InheritableOpenFile inheritable(temp_.at("DLL/cfil"), 100);
     ASSERT_TRUE(inheritable.open());
     outcome = runProgram({"CFIL", "S=C:\\APP\\O_files.cla", "L=CUE", "I=C:\\DAT\\CUE.*", "O=$HOME"},
-                         temp_.at("DLL"), "");
+                         temp_.at("DLL"), "", drives_);
   }
   EXPECT_EQ(outcome, "terminó con código 3");
   EXPECT_EQ(lines("DLL/cfil.args"), (std::vector<std::string>{fs::current_path().string(), "alone",
@@ -77,10 +77,12 @@ TEST_F(OutsideProgramTest, SaysHowItEnded) {
   standIn("DLL/ok", "#!/bin/sh\nexit 0\n");
   standIn("DLL/killed", "#!/bin/sh\nkill -9 $$\n");
   standIn("DLL/broken", "no interpreter line\n");
-  EXPECT_EQ(runProgram({"OK"}, temp_.at("DLL"), ""), "terminó con código 0");
-  EXPECT_EQ(runProgram({"killed"}, temp_.at("DLL"), ""), "terminó por la señal 9");
-  EXPECT_EQ(runProgram({"broken"}, temp_.at("DLL"), "").rfind("error: no se puede iniciar", 0), 0u);
-  EXPECT_EQ(runProgram({"CSrt", "I=x"}, temp_.at("DLL"), temp_.at("nada")),
+  EXPECT_EQ(runProgram({"OK"}, temp_.at("DLL"), "", drives_), "terminó con código 0");
+  EXPECT_EQ(runProgram({"killed"}, temp_.at("DLL"), "", drives_), "terminó por la señal 9");
+  EXPECT_EQ(
+      runProgram({"broken"}, temp_.at("DLL"), "", drives_).rfind("error: no se puede iniciar", 0),
+      0u);
+  EXPECT_EQ(runProgram({"CSrt", "I=x"}, temp_.at("DLL"), temp_.at("nada"), drives_),
             "error: no se encuentra el programa CSrt (ni en la carpeta de librerías ni en PATH)");
 }
 

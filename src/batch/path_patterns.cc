@@ -83,10 +83,10 @@ PathParts splitLastComponent(std::string_view suitePath) {
   return {std::string(suitePath.substr(0, cut)), std::string(suitePath.substr(cut))};
 }
 
-Matches findMatches(std::string_view suitePattern) {
+Matches findMatches(std::string_view suitePattern, const DriveTable& drives) {
   Matches matches;
   PathParts parts = splitLastComponent(suitePattern);
-  auto folder = toNativePath(parts.folder.empty() ? "." : parts.folder);
+  auto folder = toNativePath(parts.folder.empty() ? "." : parts.folder, drives);
   std::error_code error;
   if (!folder || !fs::is_directory(*folder, error)) return matches;
   if (folder->size() > 1 && folder->back() == '/') folder->pop_back();
@@ -99,10 +99,10 @@ Matches findMatches(std::string_view suitePattern) {
   return matches;
 }
 
-bool pathExists(std::string_view suitePath) {
+bool pathExists(std::string_view suitePath, const DriveTable& drives) {
   std::string_view path = withoutFinalSeparators(suitePath);
-  if (hasWildcards(splitLastComponent(path).name)) return !findMatches(path).names.empty();
-  auto native = toNativePath(path);
+  if (hasWildcards(splitLastComponent(path).name)) return !findMatches(path, drives).names.empty();
+  auto native = toNativePath(path, drives);
   std::error_code error;
   return native && fs::exists(*native, error);
 }

@@ -1,13 +1,15 @@
 // Suite paths as the command interpreter looks them up: the last component may hold the
 // wildcards "*" (any run of characters, none included) and "?" (exactly one character), and
 // names match ignoring case (the Spanish letters too). Folders are resolved by the platform's
-// file layer; the wildcards apply to the last component only.
+// file layer with the host's drives; the wildcards apply to the last component only.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/suite_path.h"
 
 namespace tavo::batch {
 
@@ -34,10 +36,10 @@ struct Matches {
   std::optional<std::string> folder;  // the folder's native path; nothing when it does not exist
   std::vector<std::string> names;     // as they are on disk, in byte order; "." and ".." never
 };
-Matches findMatches(std::string_view suitePattern);
+Matches findMatches(std::string_view suitePattern, const DriveTable& drives);
 
 // What "if exist" asks: a file or a folder is there, with or without a final separator; the
 // last component may hold wildcards.
-bool pathExists(std::string_view suitePath);
+bool pathExists(std::string_view suitePath, const DriveTable& drives);
 
 }  // namespace tavo::batch

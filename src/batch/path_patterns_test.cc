@@ -53,18 +53,18 @@ TEST_F(PathExistsTest, FilesAndFoldersWithOrWithoutSeparatorAndWildcards) {
       {"C:\\DAT\\S*\\", true},      {"C:\\DAT\\CUE.da", false}, {"C:\\DAT\\CUE.dat\\x", false},
       {"C:\\NADA\\CUE.dat", false}, {"Q:\\DAT", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(pathExists(c.path), c.exists) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(pathExists(c.path, drives_), c.exists) << c.path;
 }
 
 TEST_F(PathExistsTest, FindsMatchesOnDiskInByteOrder) {
   write("DAT/CUE.K01", "");
   write("DAT/cue.k02", "");
   write("DAT/CUE.dat", "");
-  Matches matches = findMatches("C:\\dat\\cue.K*");
+  Matches matches = findMatches("C:\\dat\\cue.K*", drives_);
   ASSERT_TRUE(matches.folder);
   EXPECT_EQ(*matches.folder, onC("DAT"));
   EXPECT_EQ(matches.names, (std::vector<std::string>{"CUE.K01", "cue.k02"}));
-  EXPECT_FALSE(findMatches("C:\\NADA\\*").folder);
+  EXPECT_FALSE(findMatches("C:\\NADA\\*", drives_).folder);
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 
 namespace tavo::batch {
 
-std::string adoptHostSettings(std::string_view settingsFile) {
-  DriveTable drives;
+RunnerSettings readRunnerSettings(std::string_view settingsFile) {
+  RunnerSettings settings;
   for (const auto& [letter, folder] : readIniSection("Drives", settingsFile)) {
-    if (letter.size() == 1 && !folder.empty()) drives.map(letter[0], folder);
+    if (letter.size() == 1 && !folder.empty()) settings.drives.map(letter[0], folder);
   }
-  std::string libraryFolder = readIniKey("Values", "GLO:PATHDLL", "", settingsFile);
-  setDriveTable(std::move(drives));
-  if (libraryFolder.empty()) libraryFolder = currentFolder() + "\\DLL\\";
-  return libraryFolder;
+  settings.libraryFolder = readIniKey("Values", "GLO:PATHDLL", "", settingsFile);
+  if (settings.libraryFolder.empty()) {
+    settings.libraryFolder = currentFolder(settings.drives) + "\\DLL\\";
+  }
+  return settings;
 }
 
 }  // namespace tavo::batch

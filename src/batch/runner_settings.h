@@ -7,11 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/suite_path.h"
+
 namespace tavo::batch {
 
+struct RunnerSettings {
+  DriveTable drives;
+  std::string libraryFolder;  // a suite path, to be resolved with `drives`
+};
+
 // Reads the settings file (a path relative to the working folder, "tavo-host.ini"; missing: Z:
-// is "/" and nothing else is mapped), puts its drive table in force and returns the library
-// folder as a suite path. A [Drives] key that is not one letter, or has no folder, is ignored.
-std::string adoptHostSettings(std::string_view settingsFile);
+// is "/" and nothing else is mapped). A [Drives] key that is not one letter, or has no folder, is
+// ignored. The runner hands the drives to what resolves the lines' paths; the table in force
+// stays as it was.
+RunnerSettings readRunnerSettings(std::string_view settingsFile);
 
 }  // namespace tavo::batch

@@ -33,9 +33,10 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  tavo::batch::RunnerSettings settings = tavo::batch::readRunnerSettings("tavo-host.ini");
   tavo::batch::RunnerContext context;
-  std::string libraryFolder = tavo::batch::adoptHostSettings("tavo-host.ini");
-  context.libraryFolder = tavo::toNativePath(libraryFolder).value_or("");
+  context.drives = settings.drives;
+  context.libraryFolder = tavo::toNativePath(settings.libraryFolder, context.drives).value_or("");
   if (const char* path = std::getenv("PATH")) context.searchPath = path;
   if (!tavo::batch::runBatchFile(argv[1], context)) {
     std::cerr << "tavo-batch: no se puede leer " << argv[1] << "\n";

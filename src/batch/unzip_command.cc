@@ -35,14 +35,14 @@ struct ArchiveDeleter {
 };
 using ArchivePointer = std::unique_ptr<archive, ArchiveDeleter>;
 
-std::optional<std::string> findArchive(std::string_view archive) {
+std::optional<std::string> findArchive(std::string_view archive, const DriveTable& drives) {
   std::vector<std::string> candidates;
   if (splitLastComponent(archive).name.find('.') == std::string::npos) {
     candidates.push_back(std::string(archive) + ".zip");
   }
   candidates.emplace_back(archive);
   for (const auto& candidate : candidates) {
-    auto native = toNativePath(candidate);
+    auto native = toNativePath(candidate, drives);
     std::error_code error;
     if (native && fs::is_regular_file(*native, error)) return native;
   }
@@ -59,7 +59,8 @@ std::string entryName(archive_entry* entry) {
 // Unpacks the entries of one archive below one folder, noting what it could not do.
 class Unpacker {
  public:
-  Unpacker(archive* reader, std::string root) : reader_(reader), root_(std::move(root)) {}
+  Unpacker(archive* reader, std::string root, const DriveTable& drives)
+      : reader_(reader), root_(std::move(root)), drives_(drives) {}
 
   // False when the archive cannot be read on: it is damaged from here on.
   bool unpack(archive_entry* entry) {
@@ -85,7 +86,7 @@ class Unpacker {
   void damaged() { note("error: archivo dañado (" + readerError() + ")"); }
 
   std::string outcome() const {
-    std::string folder = shownPath(root_);
+    std::string folder = shownPath(root_, drives_);
     if (folder.front() != '/' && folder.back() != '\\') folder += '\\';  // a suite folder
     std::string text = "desempaquetado: " + fileCount(files_) + " en " + folder;
     for (std::size_t i = 0; i < issues_.size() && i < kIssuesShown; ++i) text += "; " + issues_[i];
@@ -104,9 +105,9 @@ class Unpacker {
     std::string target = (fs::path(*folder) / existingName(*folder, last).value_or(last)).string();
     std::error_code error;
     if (fs::is_directory(fs::symlink_status(target, error))) {
-      return note("error: es una carpeta: " + shownPath(target));
+      return note("error: es una carpeta: " + shownPath(target, drives_));
     }
-    if (isReadOnly(target)) return note("error: es de solo lectura: " + shownPath(target));
+    if (isReadOnly(target)) return note("error: es de solo lectura: " + shownPath(target, drives_));
     AtomicFileWriter out;
     if (!out.begin(target)) return cannotWrite(target);
     std::vector<char> buffer(kChunk);
@@ -141,17 +142,17 @@ class Unpacker {
       std::error_code error;
       fs::file_status status = fs::symlink_status(path, error);
       if (fs::is_symlink(status)) {
-        note("rechazada " + shownPath(path) + " (es un enlace)");
+        note("rechazada " + shownPath(path, drives_) + " (es un enlace)");
         return std::nullopt;
       }
       if (!fs::exists(status)) {
         if (!fs::create_directory(path, error) && error) {
-          note("error: no se puede crear la carpeta " + shownPath(path) + " (" + reasonOf(error) +
-               ")");
+          note("error: no se puede crear la carpeta " + shownPath(path, drives_) + " (" +
+               reasonOf(error) + ")");
           return std::nullopt;
         }
       } else if (!fs::is_directory(status)) {
-        note("error: no es una carpeta: " + shownPath(path));
+        note("error: no es una carpeta: " + shownPath(path, drives_));
         return std::nullopt;
       }
       folder = std::move(path);
@@ -164,7 +165,8 @@ class Unpacker {
   }
 
   bool cannotWrite(const std::string& target) {
-    return note("error: no se puede escribir " + shownPath(target) + " (" + reasonOfErrno() + ")");
+    return note("error: no se puede escribir " + shownPath(target, drives_) + " (" +
+                reasonOfErrno() + ")");
   }
 
   // Every issue is noted and the archive read on.
@@ -180,6 +182,7 @@ class Unpacker {
 
   archive* reader_;
   std::string root_;
+  const DriveTable& drives_;
   std::size_t files_ = 0;
   std::vector<std::string> issues_;
 };
@@ -211,20 +214,21 @@ EntryPath entryPath(std::string_view name) {
   return path;
 }
 
-std::string unzipArchive(std::string_view archivePath, std::string_view folder) {
-  auto source = findArchive(archivePath);
+std::string unzipArchive(std::string_view archivePath, std::string_view folder,
+                         const DriveTable& drives) {
+  auto source = findArchive(archivePath, drives);
   if (!source) return "error: no existe el archivo " + std::string(archivePath);
 
   ArchivePointer reader(archive_read_new());
-  if (!reader) return "error: sin memoria para leer " + shownPath(*source);
+  if (!reader) return "error: sin memoria para leer " + shownPath(*source, drives);
   archive_read_support_format_zip(reader.get());
   if (archive_read_open_filename(reader.get(), source->c_str(), kChunk) != ARCHIVE_OK) {
     const char* message = archive_error_string(reader.get());
-    return "error: archivo dañado o que no es ZIP: " + shownPath(*source) + " (" +
+    return "error: archivo dañado o que no es ZIP: " + shownPath(*source, drives) + " (" +
            (message != nullptr ? message : "no se puede abrir") + ")";
   }
 
-  auto root = toNativePath(withoutFinalSeparators(folder));
+  auto root = toNativePath(withoutFinalSeparators(folder), drives);
   if (!root) return "error: no existe la unidad de " + std::string(folder);
   std::error_code error;
   fs::file_status status = fs::status(*root, error);
@@ -236,7 +240,7 @@ std::string unzipArchive(std::string_view archivePath, std::string_view folder) 
            ")";
   }
 
-  Unpacker unpacker(reader.get(), *root);
+  Unpacker unpacker(reader.get(), *root, drives);
   for (;;) {
     archive_entry* entry = nullptr;
     int result = archive_read_next_header(reader.get(), &entry);

@@ -14,11 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/suite_path.h"
+
 namespace tavo::batch {
 
 // What happened, for the log: "desempaquetado: N archivos en FOLDER", then every entry refused
 // and every error; or "error: ..." when nothing could be unpacked. Paths are suite paths.
-std::string unzipArchive(std::string_view archive, std::string_view folder);
+std::string unzipArchive(std::string_view archive, std::string_view folder,
+                         const DriveTable& drives);
 
 // The components of an entry's name below the target folder, or why it is refused. "/" and "\"
 // both separate; empty and "." components are dropped.

@@ -52,7 +52,7 @@ class UnzipArchiveTest : public test::BatchTest {
 
 TEST_F(UnzipArchiveTest, UnpacksFilesAndFoldersCreatingTheTarget) {
   progsZip("ZIP/progs.zip");
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\APP\\NUEVA\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\APP\\NUEVA\\", drives_),
             "desempaquetado: 3 archivos en C:\\APP\\NUEVA\\");
   EXPECT_EQ(read("APP/NUEVA/PROGS.EXE"), "programa");
   EXPECT_EQ(read("APP/NUEVA/LEEME.TXT"), "leeme");
@@ -70,12 +70,13 @@ TEST_F(UnzipArchiveTest, UnpacksFilesAndFoldersCreatingTheTarget) {
 
 TEST_F(UnzipArchiveTest, TheArchiveMayLackItsExtension) {
   progsZip("ZIP/progs.zip");
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\PROGS", "C:\\APP"), "desempaquetado: 3 archivos en C:\\APP\\");
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\PROGS", "C:\\APP", drives_),
+            "desempaquetado: 3 archivos en C:\\APP\\");
   // A name with an extension is taken as it is.
   test::writeZip(onC("ZIP/datos.dat"), {{"a.dat", "a"}});
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\datos.dat", "C:\\APP\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\datos.dat", "C:\\APP\\", drives_),
             "desempaquetado: 1 archivo en C:\\APP\\");
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\datos", "C:\\APP\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\datos", "C:\\APP\\", drives_),
             "error: no existe el archivo C:\\ZIP\\datos");
 }
 
@@ -84,7 +85,7 @@ TEST_F(UnzipArchiveTest, OverwritesWhatIsThereWhateverItsCase) {
   write("APP/progs.exe", "viejo");
   write("APP/ayuda/temas/INDICE.TXT", "viejo");
   write("APP/otro.txt", "se queda");
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\APP\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\APP\\", drives_),
             "desempaquetado: 3 archivos en C:\\APP\\");
   EXPECT_EQ(read("APP/progs.exe"), "programa");
   EXPECT_EQ(read("APP/ayuda/temas/INDICE.TXT"), "indice");
@@ -94,7 +95,7 @@ TEST_F(UnzipArchiveTest, OverwritesWhatIsThereWhateverItsCase) {
 }
 
 TEST_F(UnzipArchiveTest, AMissingArchiveIsAnErrorThatCreatesNothing) {
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\nada.zip", "C:\\APP\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\nada.zip", "C:\\APP\\", drives_),
             "error: no existe el archivo C:\\ZIP\\nada.zip");
   EXPECT_FALSE(exists("APP"));
 }
@@ -112,13 +113,13 @@ TEST_F(UnzipArchiveTest, ADamagedArchiveLeavesNoHalfFile) {
   write("ZIP/crc.zip", bytes);
   write("APP/dos.txt", "el de antes");
 
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\basura.zip", "C:\\APP\\NUEVA"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\basura.zip", "C:\\APP\\NUEVA", drives_),
             "error: archivo dañado o que no es ZIP: C:\\ZIP\\basura.zip (Unrecognized archive "
             "format)");
   EXPECT_FALSE(exists("APP/NUEVA"));
 
   // A bad entry is not written; those after it still are.
-  std::string outcome = unzipArchive("C:\\ZIP\\crc.zip", "C:\\APP\\");
+  std::string outcome = unzipArchive("C:\\ZIP\\crc.zip", "C:\\APP\\", drives_);
   EXPECT_EQ(outcome.rfind(
                 "desempaquetado: 2 archivos en C:\\APP\\; error: archivo dañado en dos.txt (", 0),
             0u)
@@ -128,7 +129,7 @@ TEST_F(UnzipArchiveTest, ADamagedArchiveLeavesNoHalfFile) {
   EXPECT_EQ(read("APP/tres.txt"), "TERCERO completo");
 
   fs::remove(onC("APP/uno.txt"));
-  outcome = unzipArchive("C:\\ZIP\\corto.zip", "C:\\APP\\");
+  outcome = unzipArchive("C:\\ZIP\\corto.zip", "C:\\APP\\", drives_);
   EXPECT_EQ(outcome.rfind("desempaquetado: 1 archivo en C:\\APP\\; error: archivo dañado", 0), 0u)
       << outcome;
   EXPECT_EQ(read("APP/dos.txt"), "el de antes");
@@ -147,7 +148,7 @@ TEST_F(UnzipArchiveTest, RefusesEntriesThatWouldLandOutside) {
                                           {"enlace", "/etc", Kind::kLink},
                                           {"sub/bien.txt", "bien"},
                                       });
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\malo.zip", "C:\\APP\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\malo.zip", "C:\\APP\\", drives_),
             "desempaquetado: 2 archivos en C:\\APP\\; rechazada la entrada ../fuera.txt (sale de "
             "la carpeta); rechazada la entrada sub/../../fuera2.txt (sale de la carpeta); "
             "rechazada la entrada /tmp/absoluto.txt (ruta absoluta); rechazada la entrada "
@@ -166,7 +167,7 @@ TEST_F(UnzipArchiveTest, NeverWritesThroughALinkOnDisk) {
   makeFolder("APP");
   fs::create_directory_symlink(onC("FUERA"), onC("APP/sub"));
   test::writeZip(onC("ZIP/progs.zip"), {{"sub/a.txt", "a"}, {"b.txt", "b"}});
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\APP\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\APP\\", drives_),
             "desempaquetado: 1 archivo en C:\\APP\\; rechazada C:\\APP\\sub (es un enlace)");
   EXPECT_FALSE(exists("FUERA/a.txt"));
 }
@@ -176,14 +177,14 @@ TEST_F(UnzipArchiveTest, ReportsWhatItCannotWrite) {
   write("APP/LEEME.TXT", "viejo");
   makeReadOnly("APP/LEEME.TXT");
   write("APP/DOC", "un archivo donde iría la carpeta");
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\APP\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\APP\\", drives_),
             "desempaquetado: 1 archivo en C:\\APP\\; error: es de solo lectura: "
             "C:\\APP\\LEEME.TXT; error: no es una carpeta: C:\\APP\\DOC");
   EXPECT_EQ(read("APP/LEEME.TXT"), "viejo");
   EXPECT_EQ(read("APP/b"), "b");
 
   write("ARCHIVO", "x");
-  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\ARCHIVO\\"),
+  EXPECT_EQ(unzipArchive("C:\\ZIP\\progs.zip", "C:\\ARCHIVO\\", drives_),
             "error: no es una carpeta: C:\\ARCHIVO\\");
 }
 

@@ -166,9 +166,8 @@ struct Walk {
   std::string_view rest;  // the components as written, after the drive
 };
 
-std::optional<Walk> startWalk(std::string_view suitePath) {
+std::optional<Walk> startWalk(std::string_view suitePath, const DriveTable& table) {
   if (suitePath.empty()) return std::nullopt;
-  DriveTable table = driveTable();
   std::string cwd = workingFolder();
   Walk walk;
   walk.rest = suitePath;
@@ -241,7 +240,11 @@ bool needsShortName(std::string_view name) {
 }  // namespace
 
 std::optional<std::string> toNativePath(std::string_view suitePath) {
-  auto walk = startWalk(suitePath);
+  return toNativePath(suitePath, driveTable());
+}
+
+std::optional<std::string> toNativePath(std::string_view suitePath, const DriveTable& drives) {
+  auto walk = startWalk(suitePath, drives);
   if (!walk) return std::nullopt;
   walkComponents(*walk, [](const std::string&, const std::string&, bool) {});
   std::string native = join(walk->floor, walk->parts);
@@ -250,7 +253,7 @@ std::optional<std::string> toNativePath(std::string_view suitePath) {
 }
 
 std::optional<std::string> toShortPath(std::string_view suitePath, ShortForm form) {
-  auto walk = startWalk(suitePath);
+  auto walk = startWalk(suitePath, driveTable());
   if (!walk) return std::nullopt;
   std::string shortPath(suitePath.substr(0, suitePath.size() - walk->rest.size()));
   std::string_view rest = walk->rest;
@@ -282,8 +285,12 @@ std::optional<std::string> pathFitting(std::string_view suitePath, std::size_t w
 }
 
 std::optional<std::string> toSuitePath(std::string_view nativePath) {
+  return toSuitePath(nativePath, driveTable());
+}
+
+std::optional<std::string> toSuitePath(std::string_view nativePath, const DriveTable& drives) {
   if (detail::nativeRootLength(nativePath) == 0) return std::nullopt;
-  auto drive = coveringDrive(driveTable(), nativePath);
+  auto drive = coveringDrive(drives, nativePath);
   if (!drive) return std::nullopt;
   std::string suitePath{drive->letter, ':', '\\'};
   for (std::size_t i = 0; i < drive->below.size(); ++i) {
@@ -295,7 +302,11 @@ std::optional<std::string> toSuitePath(std::string_view nativePath) {
 }
 
 std::string currentFolder() {
-  auto suitePath = toSuitePath(workingFolder());
+  return currentFolder(driveTable());
+}
+
+std::string currentFolder(const DriveTable& drives) {
+  auto suitePath = toSuitePath(workingFolder(), drives);
   if (!suitePath) return ".";
   if (suitePath->back() == '\\') suitePath->pop_back();
   return *suitePath;

@@ -12,8 +12,9 @@
 
 namespace tavo {
 
-// Drive letters and the native folders they stand for. Shared by every thread; set by the host
-// before any window opens.
+// Drive letters and the native folders they stand for. The table in force is shared by every
+// thread and set by the host before any window opens; a program that resolves another's paths
+// (the batch runner, with its host's drives) hands its own table to the conversions instead.
 class DriveTable {
  public:
   DriveTable();  // Z: is "/"
@@ -39,7 +40,10 @@ void setDriveTable(DriveTable table);
 // are taken lexically and never lead above the drive's folder. Every component that exists under
 // another case is taken as it exists on disk; the first one that does not exist and all after it
 // are kept as written (so a file can be created under them). A trailing separator stays as "/".
+// Given `drives`, it resolves with that table in place of the one in force (as toSuitePath and
+// currentFolder do below).
 std::optional<std::string> toNativePath(std::string_view suitePath);
+std::optional<std::string> toNativePath(std::string_view suitePath, const DriveTable& drives);
 
 // The same path in its short form: every component that exists is written as its short name (in
 // upper case); the drive, the separators, "." and ".." stay as written, and so do the first
@@ -59,10 +63,12 @@ std::optional<std::string> pathFitting(std::string_view suitePath, std::size_t w
 // The suite path of a native absolute path: the drive whose folder is the longest prefix, "\"
 // for "/". Nothing when no drive covers it.
 std::optional<std::string> toSuitePath(std::string_view nativePath);
+std::optional<std::string> toSuitePath(std::string_view nativePath, const DriveTable& drives);
 
 // The process's working folder as a suite path, without a trailing "\" ("Z:\home\ana\suite",
 // "Z:" for "/"); "." when no drive covers it, so that a path built on it still resolves.
 std::string currentFolder();
+std::string currentFolder(const DriveTable& drives);
 // The same in its short form where needed ("Z:\home\ana\MISUIT~1"), as the suite's defaults
 // are built on it; wholly short when it is longer than 40 characters so, for a default of a
 // 60-character field to hold it and the longest name put after it.
