@@ -18,11 +18,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits until the window's thread has taken every queued event and waits for the next.
+// Waits until the window's thread has taken every queued event and waits for the next. Quiet
+// and an empty queue, read one after the other, are not enough: a thread just woken still waits,
+// and once it has left its wait its event no longer counts as queued. An event stays queued until
+// its thread has left the wait, which moves the activity stamp, so an unchanged stamp on both
+// sides tells that no event was taken in between.
 bool settle() {
   auto deadline = std::chrono::steady_clock::now() + 30s;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (waitUntilQuiet(50ms) && rt::queuedEvents() == 0) return true;
+    unsigned long long before = activityStamp();
+    if (waitUntilQuiet(50ms) && rt::queuedEvents() == 0 && activityStamp() == before) return true;
   }
   return false;
 }
