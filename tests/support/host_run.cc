@@ -26,16 +26,20 @@ bool HostRun::has(const std::string& line) const {
   return false;
 }
 
-HostRun runHost(const std::string& workFolder, const std::string& script,
-                const std::vector<std::string>& extraArguments, int timeoutSeconds,
-                const std::vector<std::string>& environment) {
+std::vector<std::string> scriptArguments(const std::vector<std::string>& extraArguments) {
   std::vector<std::string> args = {"--script", "-"};
-  // The script tests run once more through the Qt backend (tests/CMakeLists.txt).
   if (const char* backend = std::getenv("TAVO_TEST_BACKEND"); backend && *backend) {
     args.insert(args.end(), {"--backend", backend});
   }
   args.insert(args.end(), extraArguments.begin(), extraArguments.end());
-  return runHostWith(workFolder, args, script, timeoutSeconds, environment);
+  return args;
+}
+
+HostRun runHost(const std::string& workFolder, const std::string& script,
+                const std::vector<std::string>& extraArguments, int timeoutSeconds,
+                const std::vector<std::string>& environment) {
+  return runHostWith(workFolder, scriptArguments(extraArguments), script, timeoutSeconds,
+                     environment);
 }
 
 }  // namespace tavo::test

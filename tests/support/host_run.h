@@ -17,9 +17,13 @@ struct HostRun {
   bool has(const std::string& line) const;
 };
 
-// Runs `tavo-host --script -` (plus `--backend B` when TAVO_TEST_BACKEND is B, then
-// `extraArguments`) in `workFolder` with `script` on standard input, with `environment`
-// ("NAME=VALUE") added to the test's own; kills it after `timeoutSeconds`.
+// The arguments of a script run: `--script -`, then `--backend B` when TAVO_TEST_BACKEND is B (the
+// script tests run once more through the Qt backend, tests/CMakeLists.txt), then `extraArguments`.
+std::vector<std::string> scriptArguments(const std::vector<std::string>& extraArguments);
+
+// Runs tavo-host with the arguments of a script run in `workFolder` with `script` on standard
+// input, with `environment` ("NAME=VALUE") added to the test's own; kills it after
+// `timeoutSeconds`.
 HostRun runHost(const std::string& workFolder, const std::string& script,
                 const std::vector<std::string>& extraArguments = {}, int timeoutSeconds = 120,
                 const std::vector<std::string>& environment = {});

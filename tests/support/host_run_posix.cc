@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "tests/support/host_run.h"
+#include "tests/support/started_program_posix.h"
 
 extern char** environ;
 
@@ -34,60 +35,84 @@ std::vector<char*> environmentWith(std::vector<std::string>& added) {
 
 }  // namespace
 
-int startProgram(const std::vector<std::string>& argv, const std::string& workFolder,
-                 const std::vector<std::string>& environment) {
+namespace detail {
+
+StartedProgram startProgramWith(const std::vector<std::string>& argv, const std::string& workFolder,
+                                const std::vector<std::string>& environment, bool piped) {
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (piped &&
+      (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) {
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    throw std::runtime_error("pipe failed");
+  }
   std::vector<std::string> args = argv;
   std::vector<char*> pointers;
   for (auto& a : args) pointers.push_back(a.data());
   pointers.push_back(nullptr);
   std::vector<std::string> added = environment;
   std::vector<char*> envp = environmentWith(added);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (piped) {
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, pointers.data(), envp.data());
+  StartedProgram started;
+  int rc =
+      posix_spawn(&started.pid, args[0].c_str(), &actions, nullptr, pointers.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  if (piped) {
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+  }
+  if (rc != 0) {
+    if (piped) {
+      close(in[1]);
+      close(out[0]);
+      close(err[0]);
+    }
+    throw std::runtime_error("cannot start " + args[0]);
+  }
+  if (piped) {
+    started.input = in[1];
+    started.output = out[0];
+    started.errors = err[0];
+  }
+  return started;
+}
+
+}  // namespace detail
+
+int startProgram(const std::vector<std::string>& argv, const std::string& workFolder,
+                 const std::vector<std::string>& environment) {
+  try {
+    return detail::startProgramWith(argv, workFolder, environment, false).pid;
+  } catch (const std::runtime_error&) {
+    return -1;
+  }
 }
 
 HostRun runHostWith(const std::string& workFolder, const std::vector<std::string>& arguments,
                     const std::string& script, int timeoutSeconds,
                     const std::vector<std::string>& environment) {
-  int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  std::string program = binFolder() + "/tavo-host";
-  std::vector<std::string> args = {program};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
-  std::vector<std::string> added = environment;
-  std::vector<char*> envp = environmentWith(added);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  if (rc != 0) throw std::runtime_error("cannot start " + program);
+  std::vector<std::string> argv = {binFolder() + "/tavo-host"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  detail::StartedProgram host = detail::startProgramWith(argv, workFolder, environment, true);
 
   // Feed the script and read both outputs without letting either pipe fill up.
   std::size_t written = 0;
   HostRun run;
-  int inFd = in[1];
+  int inFd = host.input;
   fcntl(inFd, F_SETFL, O_NONBLOCK);
   if (script.empty()) {
     close(inFd);
@@ -98,7 +123,7 @@ HostRun runHostWith(const std::string& workFolder, const std::vector<std::string
   char buffer[65536];
   while (outOpen || errOpen) {
     if (now() > deadline) {
-      kill(pid, SIGKILL);
+      kill(host.pid, SIGKILL);
       break;
     }
     pollfd fds[3];
@@ -106,11 +131,11 @@ HostRun runHostWith(const std::string& workFolder, const std::vector<std::string
     int outIndex = -1, errIndex = -1, inIndex = -1;
     if (outOpen) {
       outIndex = n;
-      fds[n++] = {out[0], POLLIN, 0};
+      fds[n++] = {host.output, POLLIN, 0};
     }
     if (errOpen) {
       errIndex = n;
-      fds[n++] = {err[0], POLLIN, 0};
+      fds[n++] = {host.errors, POLLIN, 0};
     }
     if (inFd >= 0) {
       inIndex = n;
@@ -135,14 +160,14 @@ HostRun runHostWith(const std::string& workFolder, const std::vector<std::string
         open = false;
       }
     };
-    drain(outIndex, out[0], outOpen, run.transcript);
-    drain(errIndex, err[0], errOpen, run.errors);
+    drain(outIndex, host.output, outOpen, run.transcript);
+    drain(errIndex, host.errors, errOpen, run.errors);
   }
   if (inFd >= 0) close(inFd);
-  close(out[0]);
-  close(err[0]);
+  close(host.output);
+  close(host.errors);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(host.pid, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }

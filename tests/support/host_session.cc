@@ -1,62 +1,31 @@
 #include "tests/support/host_session.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <stdexcept>
+#include <chrono>
 
-extern char** environ;
+#include "tests/support/started_program_posix.h"
 
 namespace tavo::test {
 
 namespace {
 
-double now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
 HostSession::HostSession(const std::string& workFolder, const std::vector<std::string>& arguments) {
-  int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  std::string program = binFolder() + "/tavo-host";
-  std::vector<std::string> args = {program, "--script", "-"};
-  // As runHost: the script tests run once more through the Qt backend.
-  if (const char* backend = std::getenv("TAVO_TEST_BACKEND"); backend && *backend) {
-    args.insert(args.end(), {"--backend", backend});
-  }
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addchdir_np(&actions, workFolder.c_str());
-  int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  if (rc != 0) throw std::runtime_error("cannot start " + program);
-  in_ = in[1];
-  out_ = out[0];
-  err_ = err[0];
+  std::vector<std::string> argv = {binFolder() + "/tavo-host"};
+  for (auto& argument : scriptArguments(arguments)) argv.push_back(std::move(argument));
+  detail::StartedProgram host = detail::startProgramWith(argv, workFolder, {}, true);
+  pid_ = host.pid;
+  in_ = host.input;
+  out_ = host.output;
+  err_ = host.errors;
   signal(SIGPIPE, SIG_IGN);  // a host that ended early must not end the test
 }
 
@@ -100,17 +69,17 @@ bool HostSession::pump(int milliseconds) {
 }
 
 bool HostSession::waitForLine(const std::string& prefix, std::size_t skip, int timeoutSeconds) {
-  double deadline = now() + timeoutSeconds;
+  auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
   for (;;) {
     if (run_.lines(prefix).size() > skip) return true;
-    if (now() > deadline || !pump(100)) return run_.lines(prefix).size() > skip;
+    if (Clock::now() > deadline || !pump(100)) return run_.lines(prefix).size() > skip;
   }
 }
 
 HostRun HostSession::finish(int timeoutSeconds) {
-  double deadline = now() + timeoutSeconds;
+  auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
   while (pump(100)) {
-    if (now() > deadline) {
+    if (Clock::now() > deadline) {
       ::kill(pid_, SIGKILL);
       break;
     }

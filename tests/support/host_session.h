@@ -13,8 +13,8 @@ namespace tavo::test {
 
 class HostSession {
  public:
-  // Starts `tavo-host --script -` (plus `--backend B` when TAVO_TEST_BACKEND is B, then
-  // `arguments`) in `workFolder`.
+  // Starts tavo-host in `workFolder` with the arguments of a script run (scriptArguments), as
+  // runHost does.
   HostSession(const std::string& workFolder, const std::vector<std::string>& arguments = {});
   ~HostSession();  // kills the host when it still runs
   HostSession(const HostSession&) = delete;
