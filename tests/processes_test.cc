@@ -531,8 +531,6 @@ TEST(EmployeeImport, AKilledImportLeavesTheMasterAsItWas) {
   suite.makeFolder("c/IMP");
   writeLargeFile(suite.at("c/IMP/funx.txt"), 50000);
   suite.write("import.txt", importScript("C:\\IMP\\funx.txt", true) + "accept ?Button2\n");
-  // A database on a server stages in the temporary folder: this suite's own here.
-  setenv("TMPDIR", suite.path().c_str(), 1);
 
   std::string program = binFolder() + "/tavo-host";
   std::vector<std::string> args = {program, "--script", "import.txt"};
@@ -546,8 +544,15 @@ TEST(EmployeeImport, AKilledImportLeavesTheMasterAsItWas) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  // Killed once the import has staged a good part of the file, well before its end.
+  // Killed once the import has staged a good part of the file, well before its end: in its
+  // scratch file, or on the server in the table itself.
   auto staged = [&] {
+    if (testsOnServer()) {
+      auto copied = suite.outsideRows(
+          "SELECT coalesce(max(tuples_processed), 0) FROM pg_stat_progress_copy WHERE datname = "
+          "current_database()");
+      return !copied.empty() && std::stoll(copied.front()) >= 10000;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(suite.path())) {
       if (entry.path().filename().string().find("staging") != std::string::npos &&
           entry.file_size() >= (2u << 20)) {

@@ -6,9 +6,10 @@
 // moves the rows into the employee master in one short transaction with the emptying that may
 // precede them: a crash, a kill or "Cancelar" in the middle leaves the master as it was, and
 // other windows' writes wait at most for the move. The text file is read once, line by line, on
-// a thread of its own; what the import holds does not grow with the file. "Solo verificar" runs
-// it all but the move.
+// a thread of its own; what the import holds does not grow with the file (but for a hash of each
+// code on a server, store/postgres_staging.h). "Solo verificar" runs it all but the move.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -193,16 +194,17 @@ class InitialImport : public frame::FramedWindow {
     // Every line goes to a staging table first: however long the reading lasts, and whatever
     // the user does meanwhile in shared mode, the master is held only while the staged rows move
     // in, and the emptying with them, in one transaction. Until then the master is as it was.
-    store::StagingTable staging(store::File<store::EmpRecord>::table());
-    if (!staging.ready()) {
+    std::unique_ptr<store::StagingTable> staging = store::StagingTable::make(
+        store::File<store::EmpRecord>::table(), {.emptyFirst = emptying, .checkOnly = dryRun});
+    if (!staging->ready()) {
       employees().close();
-      failedToStore("Stream", staging.lastError(), progress);
+      failedToStore("Stream", staging->lastError(), progress);
       return Outcome::kClose;
     }
     std::vector<bool> enabled = holdChoices();
     Run run{ImportLog(fileName + ".log", fileName),
             RefusedLines(refusedLinesPath(fileName), byteOrderMarkOf(employees()))};
-    stageEmployees(staging, emptying, run, progress);
+    stageEmployees(*staging, emptying, run, progress);
     employees().close();
 
     if (run.cancelled) {
@@ -213,18 +215,15 @@ class InitialImport : public frame::FramedWindow {
            rt::Icon::kInformation);
       return Outcome::kClose;
     }
-    if (staging.finish() != store::Status::kOk) {
+    if (staging->finish() != store::Status::kOk) {
       run.abandon();
-      failedToStore("Stream", staging.lastError(), progress);
+      failedToStore("Stream", staging->lastError(), progress);
       return Outcome::kClose;
     }
-    if (!dryRun) {
-      store::Connection& master = store::Database::connection();
-      if (master.moveIn(staging, emptying) != store::Status::kOk) {
-        run.abandon();
-        failedToStore("Flush", master.lastError(), progress);
-        return Outcome::kClose;
-      }
+    if (!dryRun && staging->moveIn() != store::Status::kOk) {
+      run.abandon();
+      failedToStore("Flush", staging->lastError(), progress);
+      return Outcome::kClose;
     }
     progress.finish();
     reportEnd(run, dryRun);

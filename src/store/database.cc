@@ -18,8 +18,10 @@
 #include "store/postgres_connection.h"
 #include "store/postgres_database.h"
 #include "store/postgres_listener.h"
+#include "store/postgres_staging.h"
 #endif
 #include "store/sqlite_connection.h"
+#include "store/sqlite_staging.h"
 #include "store/sqlite_statements.h"
 
 namespace tavo::store {
@@ -483,6 +485,15 @@ Connection& Database::connection() {
   }
   mine.generation = generation;
   return *mine.connection;
+}
+
+std::unique_ptr<StagingTable> StagingTable::make(const TableDef& table, Purpose purpose) {
+#ifdef TAVO_WITH_POSTGRESQL
+  if (isServerLocation(Database::path())) {
+    return std::make_unique<postgres::PgStagingTable>(table, purpose);
+  }
+#endif
+  return std::make_unique<SqliteStagingTable>(table, purpose);
 }
 
 std::unique_ptr<Connection> Database::connectTo(const std::string& location, bool creating,

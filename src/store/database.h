@@ -19,8 +19,6 @@ namespace tavo::store {
 
 enum class Status { kOk, kNotFound, kDuplicateKey, kError };
 
-class StagingTable;
-
 // Records read forward in key order from a position. A cursor sees what was written after it
 // was made (by its thread or others) as its reading reaches it, and holds no lock between reads.
 // It may be destroyed after its connection, but not read.
@@ -50,12 +48,6 @@ class Connection {
   virtual long long count(const TableDef& table) = 0;
   // Removes every record of the table.
   virtual Status clear(const TableDef& table) = 0;
-
-  // Moves the finished staging table's records into its table, in one transaction of its own,
-  // the table emptied first when `emptyFirst`: all of them, or none when one fails (kDuplicateKey
-  // for a key the table already holds). The transaction lasts only for the copy. This form copies
-  // record by record through this interface; an engine may do it faster.
-  virtual Status moveIn(StagingTable& staging, bool emptyFirst);
 
   // One transaction on this connection; nested calls are counted, the outermost commit commits.
   // A rollback at any depth abandons the whole transaction; a commit with no transaction open

@@ -9,7 +9,6 @@
 #include "store/postgres_listener.h"
 #include "store/postgres_statements.h"
 #include "store/sqlite_statements.h"
-#include "store/staging.h"
 
 namespace tavo::store::postgres {
 
@@ -565,32 +564,6 @@ Status PgConnection::insertAll(const TableDef& table, Cursor& rows) {
   return execute("RELEASE SAVEPOINT tavo_insert_all");
 }
 
-Status PgConnection::moveIn(StagingTable& staging, bool emptyFirst) {
-  if (depth_ > 0 || !staging.finished()) return Connection::moveIn(staging, emptyFirst);
-  const TableDef& table = staging.table();
-  long long expected = staging.count();
-  std::unique_ptr<Cursor> records = staging.records();
-  if (expected < 0) {
-    lastError_ = staging.lastError();
-    return Status::kError;
-  }
-  if (begin() != Status::kOk) return Status::kError;
-  Status status = emptyFirst ? clear(table) : Status::kOk;
-  long long copied = 0;
-  if (status == Status::kOk) status = copyRows(table, *records, copied);
-  // A staging file that failed to read would leave records behind.
-  if (status == Status::kOk && copied != expected) {
-    lastError_ = "el archivo de trabajo dio " + std::to_string(copied) + " de sus " +
-                 std::to_string(expected) + " registros";
-    status = Status::kError;
-  }
-  if (status == Status::kOk) return commit();
-  std::string error = lastError_;
-  rollback();
-  lastError_ = error;
-  return status;
-}
-
 Status PgConnection::update(const TableDef& table, const Row& row) {
   if (!ready()) return Status::kError;
   setValues(table, row, false);
@@ -655,6 +628,32 @@ Status PgConnection::begin() {
   }
   ++depth_;
   return Status::kOk;
+}
+
+Status PgConnection::beginWithoutWriteTurn() {
+  if (depth_ > 0) return failed("ya hay una transacción abierta");
+  if (!ready() || execute("BEGIN") != Status::kOk) return Status::kError;
+  depth_ = 1;
+  return Status::kOk;
+}
+
+Status PgConnection::takeWriteTurn() {
+  if (depth_ == 0) return failed("no hay ninguna transacción abierta");
+  if (!ready()) return Status::kError;
+  if (execute(kTakeWriteTurn) != Status::kOk) {
+    abortReason_ = lastError_ =
+        "la base de datos está ocupada: otro programa escribe en ella (" + lastError_ + ")";
+    return Status::kError;
+  }
+  return Status::kOk;
+}
+
+void PgConnection::fillByCopy(const TableDef& table) {
+  if (depth_ > 0) fast_[&table] = Fast::kYes;
+}
+
+Status PgConnection::endAdds() {
+  return ready() ? Status::kOk : Status::kError;
 }
 
 void PgConnection::forgetFilling() {

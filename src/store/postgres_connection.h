@@ -36,10 +36,18 @@ class PgConnection final : public Connection {
   Status erase(const TableDef& table, const Row& key) override;
   long long count(const TableDef& table) override;
   Status clear(const TableDef& table) override;
-  // One transaction of its own: the emptying, then the staging file's rows through COPY.
-  Status moveIn(StagingTable& staging, bool emptyFirst) override;
 
   Status begin() override;
+  // The outermost transaction without the write turn, for work that others need not wait for
+  // (a staging table filling the table it will commit to); takeWriteTurn before it commits.
+  Status beginWithoutWriteTurn();
+  Status takeWriteTurn();
+  // The adds to `table` in the transaction go through COPY, as in a table emptied in it: the
+  // caller has made sure that none of their keys is in the table (a key repeated among them is
+  // still told at its add). A key that another program adds meanwhile fails the transaction.
+  void fillByCopy(const TableDef& table);
+  // Ends an open COPY; kError (the transaction abandoned) when the server refused its rows.
+  Status endAdds();
   Status commit() override;
   void rollback() override;
   bool inTransaction() const override { return depth_ > 0; }

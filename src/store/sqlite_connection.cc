@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/sqlite_staging.h"
 #include "store/sqlite_statements.h"
-#include "store/staging.h"
 
 namespace tavo::store::sqlite {
 
@@ -356,10 +356,9 @@ Status SqliteConnection::clear(const TableDef& table) {
   return execute(deleteAll(table));
 }
 
-Status SqliteConnection::moveIn(StagingTable& staging, bool emptyFirst) {
-  // ATTACH cannot run inside a transaction.
+Status SqliteConnection::moveIn(SqliteStagingTable& staging, bool emptyFirst) {
   if (!handle_ || depth_ > 0 || !staging.finished()) {
-    return Connection::moveIn(staging, emptyFirst);
+    return moveRecordByRecord(*this, staging, emptyFirst);
   }
   const TableDef& table = staging.table();
   constexpr const char* kSchema = "staging";

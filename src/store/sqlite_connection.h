@@ -10,6 +10,10 @@
 
 #include "store/database.h"
 
+namespace tavo::store {
+class SqliteStagingTable;
+}
+
 namespace tavo::store::sqlite {
 
 struct StatementFinalizer {
@@ -44,8 +48,11 @@ class SqliteConnection final : public Connection {
   Status erase(const TableDef& table, const Row& key) override;
   long long count(const TableDef& table) override;
   Status clear(const TableDef& table) override;
-  // Attaches the staging file and copies its table in with one statement.
-  Status moveIn(StagingTable& staging, bool emptyFirst) override;
+  // Moves the finished staging table's records into its table in one transaction of its own, the
+  // table emptied first when `emptyFirst`: all of them, or none when one fails (kDuplicateKey for
+  // a key the table holds). Attaches the staging file and copies its table in with one statement;
+  // inside an open transaction, where ATTACH cannot run, record by record.
+  Status moveIn(SqliteStagingTable& staging, bool emptyFirst);
 
   Status begin() override;
   Status commit() override;

@@ -1,14 +1,11 @@
-// A table gathered apart from the suite database before it goes in. A process that checks many
-// records one by one (the employee import) fills a staging table of its own, which holds no lock
-// of the suite database however long the filling lasts (while its user reads a help window, say),
-// and then moves the records in at once (Connection::moveIn), holding the database only for that
-// moment.
+// A table gathered apart from the suite database's before it goes in. A process that checks many
+// records one by one (the employee import) fills a staging table, which leaves the database's
+// write turn to the other writers however long the filling lasts (while its user reads a help
+// window, say), and then moves the records in at once, holding the turn only for that moment.
 //
-// The staging table lives in a scratch SQLite file of its own beside the suite database file (in
-// the temporary folder when the database is not a file), with the table's columns and key index,
-// written without a journal and without waiting for the disk: should the program stop, the
-// scratch file is garbage and the suite database never saw it. The file is removed when the
-// object is destroyed, or else by the next staging table of that table. One thread.
+// Each engine stages its own way: a scratch SQLite file beside the database (sqlite_staging.h), or
+// the records sent to the server as they come, in a transaction of the staging's own connection
+// that takes the write turn only to commit (postgres_staging.h). One thread at a time.
 #pragma once
 
 #include <memory>
@@ -19,61 +16,43 @@
 
 namespace tavo::store {
 
-namespace sqlite {
-class SqliteConnection;
-}
-
-// Removes the scratch files of `table` that a killed process left (and their journals): those of
-// its names that no connection holds, in this process or another. Each new staging table does it.
-void removeStaleStagingFiles(const TableDef& table);
-
 class StagingTable {
  public:
-  // Makes the scratch file with an empty table like `table`; see `ready`.
-  explicit StagingTable(const TableDef& table);
-  ~StagingTable();
+  // What the records are for: to be moved into the table, emptied first when `emptyFirst`; or,
+  // with `checkOnly`, only to be checked, the table never touched.
+  struct Purpose {
+    bool emptyFirst = false;
+    bool checkOnly = false;
+  };
+
+  // A staging table of `table` for the open database's engine; see ready().
+  static std::unique_ptr<StagingTable> make(const TableDef& table, Purpose purpose);
+
+  virtual ~StagingTable() = default;
   StagingTable(const StagingTable&) = delete;
   StagingTable& operator=(const StagingTable&) = delete;
 
-  // False when the scratch file could not be made; lastError says why.
-  bool ready() const { return ready_; }
-  // Adds a record; kDuplicateKey when one of that key is already in.
-  Status insert(const Row& row);
-  // Adds the records in order, as many single adds would, several a statement: `statuses[i]`
-  // tells what became of `*rows[i]`.
-  void insert(const std::vector<const Row*>& rows, std::vector<Status>& statuses);
-  // Ends the filling: the file is complete and closed, to be moved in or read.
-  Status finish();
-  bool finished() const { return finished_; }
-
-  // After `finish`: the records in key order, and how many there are (-1 on a failure).
-  std::unique_ptr<Cursor> records();
-  long long count();
-
-  // The suite database's connection, having attached the finished file, lets go of this object's
-  // hold on it: a write transaction spans every attached file, and could not commit while another
-  // connection reads one of them. Its own transaction holds the file from then on.
-  void releaseHold();
+  // False when the staging table could not be made; lastError says why.
+  virtual bool ready() const = 0;
+  // Adds the records in order, as many single adds would: `statuses[i]` tells what became of
+  // `*rows[i]` (kDuplicateKey for a key added before; with `emptyFirst` unset a key the table
+  // holds is the caller's to check).
+  virtual void insert(const std::vector<const Row*>& rows, std::vector<Status>& statuses) = 0;
+  // Ends the filling.
+  virtual Status finish() = 0;
+  // After finish, unless `checkOnly`: moves the records into the table, with the emptying, in
+  // one transaction: all of them, or none when one fails (a key the table holds, the connection
+  // lost). Once.
+  virtual Status moveIn() = 0;
+  virtual std::string lastError() const = 0;
 
   const TableDef& table() const { return table_; }
-  // The scratch file's native path.
-  const std::string& path() const { return path_; }
-  std::string lastError() const;
+
+ protected:
+  explicit StagingTable(const TableDef& table) : table_(table) {}
 
  private:
-  sqlite::SqliteConnection& reader();
-  bool insertGroup(const std::vector<const Row*>& rows, std::size_t first);
-
-  struct Statements;
-
   const TableDef& table_;
-  std::string path_;
-  std::unique_ptr<sqlite::SqliteConnection> connection_;
-  std::unique_ptr<Statements> statements_;
-  long long appended_ = 0;  // records in, and so the last rowid: the table is only appended to
-  std::string error_;
-  bool ready_ = false;
-  bool finished_ = false;
 };
 
 }  // namespace tavo::store

@@ -2,27 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/file.h"
 #include "store/records.h"
-#include "tests/support/system_faults.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
 
 namespace tavo::store {
 namespace {
 
+// The staging table of the engine the tests run on, as the import uses it.
 class StagingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A database on a server stages in the temporary folder: the test's own here.
-    if (test::testsOnServer()) test::setEnvironmentVariable("TMPDIR", folder_.path());
-    ASSERT_NE(Database::open(path_), Database::OpenResult::kCannotOpen);
-  }
+  void SetUp() override { ASSERT_NE(Database::open(path_), Database::OpenResult::kCannotOpen); }
   void TearDown() override { Database::close(); }
 
   static Row row(const std::string& bodega, const std::string& nombre) {
@@ -30,19 +25,25 @@ class StagingTest : public ::testing::Test {
     layoutOf<BdgRecord>().toRow({bodega, nombre}, r);
     return r;
   }
+  // The statuses of adding the rows to the staging table, all in one call.
+  static std::vector<Status> add(StagingTable& staging, const std::vector<Row>& rows) {
+    std::vector<const Row*> pointers;
+    for (const Row& r : rows) pointers.push_back(&r);
+    std::vector<Status> statuses;
+    staging.insert(pointers, statuses);
+    return statuses;
+  }
+  // The warehouses, read on a thread of their own: through a connection other than this thread's.
   static std::vector<std::string> warehouses() {
     std::vector<std::string> names;
-    File<BdgRecord> bdg;
-    BdgRecord r;
-    bdg.set(r);
-    while (bdg.next(r)) names.push_back(r.bodega + " " + r.nombre);
+    std::thread reader([&names] {
+      File<BdgRecord> bdg;
+      BdgRecord r;
+      bdg.set(r);
+      while (bdg.next(r)) names.push_back(r.bodega + " " + r.nombre);
+    });
+    reader.join();
     return names;
-  }
-  bool scratchLeft() const {
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
-      if (entry.path().filename().string().find("staging") != std::string::npos) return true;
-    }
-    return false;
   }
 
   test::TempFolder folder_;
@@ -50,47 +51,8 @@ class StagingTest : public ::testing::Test {
   std::string path_ = database_.location();
 };
 
-// Both ways of moving in: the engine's own, and record by record through the interface.
-enum class Move { kEngine, kByRecord };
-
-Status moveIn(Move how, Connection& connection, StagingTable& staging, bool emptyFirst) {
-  return how == Move::kEngine ? connection.moveIn(staging, emptyFirst)
-                              : connection.Connection::moveIn(staging, emptyFirst);
-}
-
-TEST_F(StagingTest, RecordsMoveInAllOrNoneAndTheScratchFileGoes) {
-  for (Move how : {Move::kEngine, Move::kByRecord}) {
-    SCOPED_TRACE(how == Move::kEngine ? "engine" : "by record");
-    Connection& c = Database::connection();
-    ASSERT_EQ(c.clear(layoutOf<BdgRecord>().table()), Status::kOk);
-    ASSERT_EQ(c.insert(layoutOf<BdgRecord>().table(), row("01", "Antigua")), Status::kOk);
-    {
-      StagingTable staging(layoutOf<BdgRecord>().table());
-      ASSERT_TRUE(staging.ready()) << staging.lastError();
-      EXPECT_EQ(staging.insert(row("03", "Tres")), Status::kOk);
-      EXPECT_EQ(staging.insert(row("02", "Dos")), Status::kOk);
-      EXPECT_EQ(staging.insert(row("02", "Otra")), Status::kDuplicateKey);
-      // The scratch file is written without a journal.
-      EXPECT_FALSE(std::filesystem::exists(staging.path() + "-journal"));
-      ASSERT_EQ(staging.finish(), Status::kOk);
-      EXPECT_EQ(staging.count(), 2);
-      ASSERT_EQ(moveIn(how, c, staging, false), Status::kOk) << c.lastError();
-      EXPECT_FALSE(c.inTransaction());
-    }
-    EXPECT_FALSE(scratchLeft());
-    EXPECT_EQ(warehouses(), (std::vector<std::string>{"01 Antigua", "02 Dos", "03 Tres"}));
-
-    // A key the table holds: nothing moves, the emptying included.
-    StagingTable clash(layoutOf<BdgRecord>().table());
-    ASSERT_EQ(clash.insert(row("04", "Cuatro")), Status::kOk);
-    ASSERT_EQ(clash.insert(row("01", "Nueva")), Status::kOk);
-    ASSERT_EQ(clash.finish(), Status::kOk);
-    EXPECT_EQ(moveIn(how, c, clash, false), Status::kDuplicateKey);
-    EXPECT_EQ(warehouses(), (std::vector<std::string>{"01 Antigua", "02 Dos", "03 Tres"}));
-    // Emptied first, the same records go in alone.
-    ASSERT_EQ(moveIn(how, c, clash, true), Status::kOk) << c.lastError();
-    EXPECT_EQ(warehouses(), (std::vector<std::string>{"01 Nueva", "04 Cuatro"}));
-  }
+const TableDef& bdgTable() {
+  return layoutOf<BdgRecord>().table();
 }
 
 TEST_F(StagingTest, RecordsAddedManyAtOnceTellEachRefusal) {
@@ -108,19 +70,15 @@ TEST_F(StagingTest, RecordsAddedManyAtOnceTellEachRefusal) {
     }
     layout.toRow(e, rows[i]);
   }
-  std::vector<const Row*> pointers;
-  for (const Row& r : rows) pointers.push_back(&r);
-
-  StagingTable staging(layout.table());
-  std::vector<Status> statuses;
-  staging.insert(pointers, statuses);
+  auto staging = StagingTable::make(layout.table(), {.emptyFirst = true});
+  ASSERT_TRUE(staging->ready()) << staging->lastError();
+  std::vector<Status> statuses = add(*staging, rows);
   ASSERT_EQ(statuses.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(statuses[i], i == 7 || i == 30 ? Status::kDuplicateKey : Status::kOk) << i;
   }
-  ASSERT_EQ(staging.finish(), Status::kOk);
-  EXPECT_EQ(staging.count(), 38);
-  ASSERT_EQ(Database::connection().moveIn(staging, true), Status::kOk);
+  ASSERT_EQ(staging->finish(), Status::kOk);
+  ASSERT_EQ(staging->moveIn(), Status::kOk) << staging->lastError();
   File<EmpRecord> emp;
   EXPECT_EQ(emp.records(), 38);
   EmpRecord e;
@@ -129,51 +87,56 @@ TEST_F(StagingTest, RecordsAddedManyAtOnceTellEachRefusal) {
   EXPECT_EQ(e.apellido, "PRIMERO");
 }
 
-// What a killed import left beside the database (its scratch file and journal, a journal alone)
-// goes when the next staging table is made; the files of live ones stay, filling or finished, in
-// this very process (whose locks a careless try would take away), and so do names that only look
-// alike. A server's scratch files lie in the system's temporary folder, which no import sweeps.
-TEST_F(StagingTest, StaleScratchFilesGoAndLiveOnesStay) {
-  namespace fs = std::filesystem;
-  const TableDef& table = layoutOf<BdgRecord>().table();
-  std::string prefix;
+// While a staging table fills, with the emptying, other writers write and readers see the table
+// as it was; the move puts in all its records, or none when the table holds one of their keys.
+TEST_F(StagingTest, OthersWriteAndReadWhileItFillsAndTheMoveIsAllOrNone) {
+  ASSERT_EQ(Database::connection().insert(bdgTable(), row("01", "Antigua")), Status::kOk);
   {
-    StagingTable killed(table);
-    ASSERT_TRUE(killed.ready());
-    ASSERT_EQ(killed.insert(row("01", "VIEJA")), Status::kOk);
-    ASSERT_EQ(killed.finish(), Status::kOk);
-    prefix = killed.path().substr(0, killed.path().find_last_of('-') + 1);
-    fs::copy_file(killed.path(), prefix + "123");
+    auto staging = StagingTable::make(bdgTable(), {.emptyFirst = true});
+    ASSERT_TRUE(staging->ready()) << staging->lastError();
+    EXPECT_EQ(add(*staging, {row("03", "Tres"), row("02", "Dos")}),
+              (std::vector<Status>{Status::kOk, Status::kOk}));
+    Status written = Status::kError;
+    std::thread writer([&written] {
+      File<ArhRecord> arh;
+      written = arh.stream();
+      if (written == Status::kOk) written = arh.add({"01", "SUITE", "CUE", "C:\\A\\"});
+      if (written == Status::kOk) written = arh.flush();
+    });
+    writer.join();
+    EXPECT_EQ(written, Status::kOk) << "a writer does not wait for the filling";
+    EXPECT_EQ(warehouses(), std::vector<std::string>{"01 Antigua"});
+    ASSERT_EQ(staging->finish(), Status::kOk);
+    ASSERT_EQ(staging->moveIn(), Status::kOk) << staging->lastError();
   }
-  for (const char* rest : {"123-journal", "456-journal", "12x", "-journal"}) {
-    std::ofstream(prefix + rest) << "not ours to keep";
-  }
+  EXPECT_EQ(warehouses(), (std::vector<std::string>{"02 Dos", "03 Tres"}));
+  EXPECT_EQ(File<ArhRecord>().records(), 1);
 
-  StagingTable filling(table);
-  ASSERT_EQ(filling.insert(row("02", "LLENANDO")), Status::kOk);
-  StagingTable finished(table);
-  ASSERT_EQ(finished.insert(row("03", "TERMINADA")), Status::kOk);
-  ASSERT_EQ(finished.finish(), Status::kOk);
+  auto clash = StagingTable::make(bdgTable(), {});
+  EXPECT_EQ(add(*clash, {row("04", "Cuatro"), row("02", "Nueva")}),
+            (std::vector<Status>{Status::kOk, Status::kOk}));
+  ASSERT_EQ(clash->finish(), Status::kOk);
+  EXPECT_NE(clash->moveIn(), Status::kOk);
+  EXPECT_FALSE(clash->lastError().empty());
+  EXPECT_EQ(warehouses(), (std::vector<std::string>{"02 Dos", "03 Tres"}));
+}
 
-  StagingTable next(table);
-  ASSERT_TRUE(next.ready());
-  bool beside = fs::is_regular_file(Database::path());
-  for (const char* stale : {"123", "123-journal", "456-journal"}) {
-    EXPECT_EQ(fs::exists(prefix + stale), !beside) << stale;
-    if (!beside) fs::remove(prefix + stale);
+// A check-only staging table tells the repeats as the import would and leaves the table alone,
+// its rows included when it would have emptied it.
+TEST_F(StagingTest, ACheckOnlyStagingTellsRepeatsAndTouchesNothing) {
+  ASSERT_EQ(Database::connection().insert(bdgTable(), row("01", "Antigua")), Status::kOk);
+  for (bool emptyFirst : {true, false}) {
+    SCOPED_TRACE(emptyFirst ? "emptied first" : "added to");
+    {
+      auto staging = StagingTable::make(bdgTable(), {.emptyFirst = emptyFirst, .checkOnly = true});
+      ASSERT_TRUE(staging->ready()) << staging->lastError();
+      EXPECT_EQ(add(*staging, {row("02", "Dos"), row("01", "Nueva"), row("02", "Otra")}),
+                (std::vector<Status>{Status::kOk, Status::kOk, Status::kDuplicateKey}));
+      EXPECT_EQ(staging->finish(), Status::kOk) << staging->lastError();
+      EXPECT_EQ(warehouses(), std::vector<std::string>{"01 Antigua"});
+    }
+    EXPECT_EQ(warehouses(), std::vector<std::string>{"01 Antigua"});
   }
-  for (const char* kept : {"12x", "-journal"}) {
-    EXPECT_TRUE(fs::exists(prefix + kept)) << kept;
-    if (!beside) fs::remove(prefix + kept);
-  }
-  EXPECT_TRUE(fs::exists(filling.path()));
-  EXPECT_TRUE(fs::exists(finished.path()));
-  EXPECT_EQ(finished.count(), 1);
-  ASSERT_EQ(filling.finish(), Status::kOk);
-  EXPECT_EQ(filling.count(), 1);
-  Connection& c = Database::connection();
-  ASSERT_EQ(c.moveIn(finished, false), Status::kOk) << c.lastError();
-  EXPECT_EQ(warehouses(), (std::vector<std::string>{"03 TERMINADA"}));
 }
 
 }  // namespace

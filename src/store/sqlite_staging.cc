@@ -1,4 +1,4 @@
-#include "store/staging.h"
+#include "store/sqlite_staging.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -97,8 +97,8 @@ void removeWhenUnheld(const std::string& path) {
 void removeStaleStagingFiles(const TableDef& table) {
   namespace fs = std::filesystem;
   ScratchPlace place = scratchPlace(table);
-  // The system's temporary folder is every suite's and every user's on the machine: the files of
-  // a server's imports there are left to the system, never tried by another suite's import.
+  // The system's temporary folder is every suite's and every user's on the machine: the files
+  // there are left to the system, never tried by a suite's import.
   if (!place.besideDatabase) return;
   std::vector<std::string> files, journals;
   std::error_code ec;
@@ -125,13 +125,15 @@ constexpr std::size_t kGroup = 16;
 
 }  // namespace
 
-struct StagingTable::Statements {
+struct SqliteStagingTable::Statements {
   sqlite::Statement group;        // kGroup records, those whose key is already in skipped
   sqlite::Statement deleteAfter;  // to take a group back
 };
 
-StagingTable::StagingTable(const TableDef& table)
-    : table_(table), path_(scratchPath(scratchPlace(table))) {
+SqliteStagingTable::SqliteStagingTable(const TableDef& table, Purpose purpose)
+    : StagingTable(table),
+      emptyFirst_(purpose.emptyFirst),
+      path_(scratchPath(scratchPlace(table))) {
   removeStaleStagingFiles(table);
   sqlite3* handle = nullptr;
   int rc =
@@ -148,8 +150,8 @@ StagingTable::StagingTable(const TableDef& table)
   bool ok = true;
   for (const char* setting : kScratchSettings)
     ok = ok && connection_->execute(setting) == Status::kOk;
-  ok = ok && connection_->execute(sqlite::createTable(table_)) == Status::kOk &&
-       connection_->execute(sqlite::createKeyIndex(table_)) == Status::kOk &&
+  ok = ok && connection_->execute(sqlite::createTable(this->table())) == Status::kOk &&
+       connection_->execute(sqlite::createKeyIndex(this->table())) == Status::kOk &&
        connection_->begin() == Status::kOk;
   if (!ok) {
     error_ =
@@ -161,20 +163,21 @@ StagingTable::StagingTable(const TableDef& table)
   ready_ = true;
 }
 
-StagingTable::~StagingTable() {
+SqliteStagingTable::~SqliteStagingTable() {
   statements_.reset();
   connection_.reset();
   removeScratchFiles(path_);
 }
 
-Status StagingTable::insert(const Row& row) {
+Status SqliteStagingTable::insert(const Row& row) {
   if (!ready_ || finished_) return Status::kError;
-  Status status = connection_->insert(table_, row);
+  Status status = connection_->insert(table(), row);
   if (status == Status::kOk) ++appended_;
   return status;
 }
 
-void StagingTable::insert(const std::vector<const Row*>& rows, std::vector<Status>& statuses) {
+void SqliteStagingTable::insert(const std::vector<const Row*>& rows,
+                                std::vector<Status>& statuses) {
   statuses.assign(rows.size(), Status::kError);
   std::size_t done = 0;
   for (; rows.size() - done >= kGroup; done += kGroup) {
@@ -189,20 +192,20 @@ void StagingTable::insert(const std::vector<const Row*>& rows, std::vector<Statu
 }
 
 // True when every record of the group went in; otherwise none of them is left in.
-bool StagingTable::insertGroup(const std::vector<const Row*>& rows, std::size_t first) {
+bool SqliteStagingTable::insertGroup(const std::vector<const Row*>& rows, std::size_t first) {
   if (!ready_ || finished_) return false;
   if (!statements_) {
     statements_ = std::make_unique<Statements>();
-    statements_->group = connection_->prepare(sqlite::insertRowsOrIgnore(table_, kGroup));
-    statements_->deleteAfter = connection_->prepare(sqlite::deleteAfterRowid(table_));
+    statements_->group = connection_->prepare(sqlite::insertRowsOrIgnore(table(), kGroup));
+    statements_->deleteAfter = connection_->prepare(sqlite::deleteAfterRowid(table()));
   }
   sqlite3_stmt* group = statements_->group.get();
   sqlite3_stmt* deleteAfter = statements_->deleteAfter.get();
   if (!group || !deleteAfter) return false;
-  const int columns = static_cast<int>(table_.columns.size());
+  const int columns = static_cast<int>(table().columns.size());
   bool bound = true;
   for (std::size_t r = 0; r < kGroup && bound; ++r) {
-    bound = sqlite::bindRow(group, table_, *rows[first + r], static_cast<int>(r) * columns + 1) ==
+    bound = sqlite::bindRow(group, table(), *rows[first + r], static_cast<int>(r) * columns + 1) ==
             SQLITE_OK;
   }
   bool stepped = bound && sqlite3_step(group) == SQLITE_DONE;
@@ -220,7 +223,7 @@ bool StagingTable::insertGroup(const std::vector<const Row*>& rows, std::size_t 
   return false;
 }
 
-Status StagingTable::finish() {
+Status SqliteStagingTable::finish() {
   if (!ready_) return Status::kError;
   if (finished_) return Status::kOk;
   if (connection_->commit() != Status::kOk) {
@@ -239,48 +242,59 @@ Status StagingTable::finish() {
   return Status::kOk;
 }
 
-void StagingTable::releaseHold() {
+void SqliteStagingTable::releaseHold() {
   connection_.reset();
 }
 
-SqliteConnection& StagingTable::reader() {
+SqliteConnection& SqliteStagingTable::reader() {
   if (!connection_) connection_ = SqliteConnection::open(path_);
   return *connection_;
 }
 
-std::unique_ptr<Cursor> StagingTable::records() {
-  return reader().seek(table_, firstKey(table_));
+std::unique_ptr<Cursor> SqliteStagingTable::records() {
+  return reader().seek(table(), firstKey(table()));
 }
 
-long long StagingTable::count() {
-  return reader().count(table_);
+long long SqliteStagingTable::count() {
+  return reader().count(table());
 }
 
-std::string StagingTable::lastError() const {
+std::string SqliteStagingTable::lastError() const {
   if (!error_.empty() || !connection_) return error_;
   return connection_->lastError();
 }
 
-Status Connection::moveIn(StagingTable& staging, bool emptyFirst) {
+Status SqliteStagingTable::moveIn() {
+  auto* master = dynamic_cast<SqliteConnection*>(&Database::connection());
+  if (!master) {
+    error_ = "la base de datos de la suite no está abierta";
+    return Status::kError;
+  }
+  Status status = master->moveIn(*this, emptyFirst_);
+  if (status != Status::kOk) error_ = master->lastError();
+  return status;
+}
+
+Status moveRecordByRecord(Connection& connection, SqliteStagingTable& staging, bool emptyFirst) {
   if (!staging.finished()) return Status::kError;
   const TableDef& table = staging.table();
   long long expected = staging.count();
   std::unique_ptr<Cursor> records = staging.records();
-  if (expected < 0 || begin() != Status::kOk) return Status::kError;
-  Status status = emptyFirst ? clear(table) : Status::kOk;
+  if (expected < 0 || connection.begin() != Status::kOk) return Status::kError;
+  Status status = emptyFirst ? connection.clear(table) : Status::kOk;
   long long moved = 0;
   Row row;
   while (status == Status::kOk && records->next(row)) {
-    status = insert(table, row);
+    status = connection.insert(table, row);
     ++moved;
   }
   // A staging file that failed to read would leave records behind.
   if (status == Status::kOk && moved != expected) status = Status::kError;
   if (status != Status::kOk) {
-    rollback();
+    connection.rollback();
     return status;
   }
-  return commit();
+  return connection.commit();
 }
 
 }  // namespace tavo::store
