@@ -37,7 +37,7 @@ TEST(CopyDatabase, TheSuiteGoesIntoAnEmptyFileAndNeverOverAFullOne) {
   ASSERT_EQ(source.at("arh").size(), 16u);
 
   HostRun run = copyTo(suite, "copia.db");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_NE(run.transcript.find("arh: 16 registros, suma "), std::string::npos) << run.transcript;
   EXPECT_EQ(everyTable(suite.at("copia.db")), source);
 
@@ -71,14 +71,14 @@ TEST(CopyDatabase, ASuiteMovesFromItsFileToTheServerAndBack) {
   Tables source = everyTable(local.at("suite.db"));
 
   HostRun there = runHostWith(local.path(), {"--copy-database", onServer.database()});
-  ASSERT_EQ(there.exitCode, 0) << there.errors;
+  ASSERT_EQ(there.exitCode, 0) << there;
   EXPECT_EQ(everyTable(onServer.database()), source);
   HostRun again = runHostWith(local.path(), {"--copy-database", onServer.database()});
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.errors.find("no está vacía"), std::string::npos) << again.errors;
 
   HostRun back = runHostWith(onServer.path(), {"--copy-database", "vuelta.db"});
-  ASSERT_EQ(back.exitCode, 0) << back.errors;
+  ASSERT_EQ(back.exitCode, 0) << back;
   EXPECT_EQ(everyTable(onServer.at("vuelta.db")), source);
 }
 

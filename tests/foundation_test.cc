@@ -16,7 +16,7 @@ namespace {
 TEST(Foundation, TheRegistryBrowseListsTheSampleSuitesRecordsOfTheCurrentCompany) {
   SuiteFolder suite;
   HostRun run = suite.run("start TUSBE:BRWARH\nshow ?QARH\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   auto rows = run.lines("row ");
   ASSERT_EQ(rows.size(), 8u) << run.transcript;
   std::string here = "Z:" + std::string(suite.path());
@@ -27,7 +27,7 @@ TEST(Foundation, TheRegistryBrowseListsTheSampleSuitesRecordsOfTheCurrentCompany
   EXPECT_TRUE(run.has("close Tusbe:BrwARH response 2"));
   // Another company sees its own records only.
   HostRun other = suite.run("set GLO:COMPANIA 02\nstart TUSBE:BRWARH\nshow ?QARH\nclose\n");
-  ASSERT_EQ(other.exitCode, 0) << other.errors;
+  ASSERT_EQ(other.exitCode, 0) << other;
   EXPECT_EQ(other.lines("row 1 ").at(0), "row 1 \"ART\" \"" + here + "\\EMP02\\ART\"");
 }
 
@@ -121,7 +121,7 @@ TEST(Foundation, SettingsWithAByteOrderMarkMayGiveTheModulesOwnValue) {
               "\xEF\xBB\xBF[Suite]\r\nLauncher=record\r\nSampleFiles=0\r\n[Values]\r\n"
               "GLO:PTHTAO=C:\\ENTRADA\\\r\n");
   HostRun run = suite.run("value GLO:PTHTAO\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.has("value GLO:PTHTAO \"C:\\ENTRADA\\\"")) << run.transcript;
 }
 
@@ -150,7 +150,7 @@ TEST(Foundation, AnAnswerGivenWhileTheMessageWaitsReachesIt) {
   SuiteFolder suite;
   for (int i = 0; i < 10; ++i) {
     HostRun run = suite.run("start TAVO:GENCNS\nkey Alt+F12\nanswer Cancel\nclose\n");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(run.lines("message ").size(), 1u);
   }
 }
@@ -166,7 +166,7 @@ TEST(Foundation, HiddenControlsAndUnalertedKeysAreRefusedNotErrors) {
   SuiteFolder suite;
   // A warehouse browse not opened for selection hides its "Seleccionar".
   HostRun browse = suite.run("start FANU1:SLCBDG\naccept Seleccionar\nkey Alt+F11\nclose\n");
-  ASSERT_EQ(browse.exitCode, 0) << browse.errors;
+  ASSERT_EQ(browse.exitCode, 0) << browse;
   EXPECT_TRUE(browse.has("refused accept Seleccionar hidden")) << browse.transcript;
   EXPECT_TRUE(browse.has("refused key Alt+F11 not alerted")) << browse.transcript;
 }

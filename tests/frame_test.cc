@@ -61,7 +61,7 @@ TEST(Frame, AUserTheAccessTablesRefuseNeverSeesTheWindow) {
   }
   // An unknown user is refused everything, even with the sample's grant to every procedure.
   HostRun unknown = suite.run("set ZUL:USUARIO NADIE\nstart TAVO:GENCNS\n");
-  EXPECT_EQ(unknown.exitCode, 0) << unknown.errors;
+  EXPECT_EQ(unknown.exitCode, 0) << unknown;
   EXPECT_TRUE(unknown.lines("open ").empty()) << unknown.transcript;
 }
 
@@ -92,14 +92,14 @@ TEST(Frame, ControlSecurityHidesOrDisablesOnlyWhenTheProcedureSwitchIsOne) {
   const char* show =
       "show ?Button4\nshow ?LookupFile\nshow ?Button5\nshow ?Glo:PathCia\nshow ?Close\nclose\n";
   HostRun off = suite.run(std::string("start TAVO:INSTARH\n") + show);
-  ASSERT_EQ(off.exitCode, 0) << off.errors;
+  ASSERT_EQ(off.exitCode, 0) << off;
   for (const auto& line : off.lines("control ")) {
     EXPECT_NE(line.find("visible 1 enabled 1"), std::string::npos) << line;
   }
 
   suite.withDatabase([](store::Connection& c) { securitySwitch(c, "TAVO:INSTARH", "1"); });
   HostRun on = suite.run(std::string("start TAVO:INSTARH\n") + show);
-  ASSERT_EQ(on.exitCode, 0) << on.errors;
+  ASSERT_EQ(on.exitCode, 0) << on;
   EXPECT_TRUE(on.has("control ?Button4 value \"Verificar\" visible 1 enabled 0")) << on.transcript;
   EXPECT_TRUE(on.has("control ?LookupFile value \"...\" visible 0 enabled 1")) << on.transcript;
   EXPECT_TRUE(on.has("control ?Button5 value \"Anterior\" visible 0 enabled 1")) << on.transcript;
@@ -158,7 +158,7 @@ TEST(Frame, AltF12AsksAndOpensTheSecurityDefinitionOnlyWhenAllowed) {
 
   HostRun refused =
       suite.run("set ZUL:USUARIO ANA\nstart TAVO:GENCNS\nanswer Yes\nkey Alt+F12\nclose\n");
-  ASSERT_EQ(refused.exitCode, 0) << refused.errors;
+  ASSERT_EQ(refused.exitCode, 0) << refused;
   EXPECT_TRUE(refused.has(question + "Yes")) << refused.transcript;
   EXPECT_TRUE(refused.lines("open Zul:Zul045").empty()) << refused.transcript;
 }
@@ -206,7 +206,7 @@ TEST(DriverCheck, AnswersFromTheRegisteredFilesDeclaration) {
   std::string script;
   for (const auto& c : cases) script += std::string("call O_VERVRF ") + c.name + "\n";
   HostRun run = suite.run(script);
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   auto calls = run.lines("call ");
   ASSERT_EQ(calls.size(), std::size(cases));
   for (std::size_t i = 0; i < calls.size(); ++i) {

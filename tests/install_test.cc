@@ -470,16 +470,16 @@ TEST(Workstations, TheFileInstallationRunsWhileOthersBrowseAndUpdateTheCounters)
   counting.give("start TAVO:GENCNS\naccept ?Button2\n");
   HostRun install = suite.run(std::string("start TAVO:INSTARH\n") + kFileFolders +
                               "accept Verificar\naccept Aceptar\nclose\n");
-  EXPECT_EQ(install.exitCode, 0) << install.errors;
+  EXPECT_EQ(install.exitCode, 0) << install;
   EXPECT_TRUE(install.lines("error ").empty()) << install.transcript;
   ASSERT_EQ(install.lines("leerarh ").size(), 1u) << install.transcript;
   // Under the sanitizers a run takes many times longer.
   HostRun counted = counting.finish(300);
-  EXPECT_EQ(counted.exitCode, 0) << counted.errors;
+  EXPECT_EQ(counted.exitCode, 0) << counted;
   EXPECT_TRUE(counted.has("notice Tavo:GenCNS \"Consecutivo de MCH de la compañía 01: 1220\""))
       << counted.transcript;
   HostRun browsed = browsing.finish(300);
-  EXPECT_EQ(browsed.exitCode, 0) << browsed.errors;
+  EXPECT_EQ(browsed.exitCode, 0) << browsed;
   EXPECT_TRUE(browsed.lines("error ").empty()) << browsed.transcript;
   EXPECT_TRUE(browsed.has("notice Tavo:ImpIni \"30000 empleados importados\""))
       << browsed.transcript;

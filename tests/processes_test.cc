@@ -146,7 +146,7 @@ TEST(EmployeeImport, OneFullLineGivesOneEmployeeFieldByField) {
                                                                   {448, "CC"},
                                                                   {450, "00000123456"}})}));
   HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "accept ?Button2\nvalue GLO:TREG\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.lines("message ").empty()) << run.transcript;
   EXPECT_TRUE(run.has("notice Tavo:ImpIni \"1 empleado importado\"")) << run.transcript;
   EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run.transcript;
@@ -193,7 +193,7 @@ TEST(EmployeeImport, AUtf8FileWhoseFirstAccentComesLateIsReadAsUtf8) {
   lines.push_back(employeeLine({{1, "Z1"}, {13, "PEÑA"}, {38, "JOSÉ"}, {64, "05031998"}}));
   suite.write("c/IMP/funx.txt", employeeFile(lines));  // UTF-8 as it stands
   HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "accept ?Button2\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.lines("message ").empty()) << run.transcript;
   std::vector<std::string> stored = employees(suite, "apellido, nombre, f_ingreso");
   ASSERT_EQ(stored.size(), 131u);
@@ -207,7 +207,7 @@ TEST(EmployeeImport, TheRetirementDateOnlyForAnUpperCaseR) {
                                employeeLine({{1, "E2"}, {240, "r"}, {253, "01022003"}}),
                                employeeLine({{1, "E3"}, {253, "01022003"}})}));
   HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "accept ?Button2\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_EQ(employees(suite, "estado, f_retiro"),
             (std::vector<std::string>{"E1|R|2003-02-01", "E2|r|NULL", "E3||NULL"}));
 }
@@ -239,7 +239,7 @@ TEST(EmployeeImport, MissingShortAndUnnamedFilesAreRefusedWithTheirMessages) {
     std::string script = importScript(c.file) + "answer OK\naccept ?Button2\n";
     if (!c.procedureEnds) script += "close\n";
     HostRun run = suite.run(script);
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_TRUE(run.has(c.message)) << run.transcript;
     if (!c.procedureEnds) {
       EXPECT_TRUE(run.has("focus Tavo:ImpIni ?GLO:OUPUT")) << run.transcript;
@@ -257,7 +257,7 @@ TEST(EmployeeImport, OnlyFuncionariosImportsAndEachKindHasItsDefaultFile) {
       "type ?GLO:ARHIMP CxP\nshow ?GLO:OUPUT\ntype ?GLO:ARHIMP Terceros\nshow ?GLO:OUPUT\n"
       "type ?GLO:ARHIMP Funcionarios\nshow ?GLO:OUPUT\ntype ?GLO:ARHIMP Cuentas\n"
       "type ?GLO:OUPUT C:\\IMP\\funx.txt\nanswer OK\naccept ?Button2\nshow ?GLO:OUPUT\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   auto shown = run.lines("control ");
   ASSERT_EQ(shown.size(), 6u) << run.transcript;
   EXPECT_EQ(shown[0], "control ?GLO:ARHIMP value \"Cuentas\" visible 1 enabled 1");
@@ -277,7 +277,7 @@ TEST(EmployeeImport, TheFileDialogPutsThePickedFileInTheEntry) {
   HostRun run = suite.run(
       "start TAVO:IMPINI\nchoose C:\\IMP\\otro.txt\naccept ?LookupFile\nshow ?GLO:OUPUT\n"
       "choose cancel\naccept ?LookupFile\nshow ?GLO:OUPUT\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.has("filedialog \"Buscar Archivos\" -> C:\\IMP\\otro.txt")) << run.transcript;
   EXPECT_EQ(run.lines("control ?GLO:OUPUT value \"C:\\IMP\\otro.txt\"").size(), 2u)
       << run.transcript;
@@ -292,7 +292,7 @@ TEST(EmployeeImport, BorraTwiceLeavesOnlyTheSecondRun) {
                                                    employeeLine({{1, "E3"}, {13, "SEGUNDA"}})}));
   for (const char* file : {"C:\\IMP\\uno.txt", "C:\\IMP\\dos.txt"}) {
     HostRun run = suite.run(importScript(file, true) + "accept ?Button2\n");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
   }
   EXPECT_EQ(employees(suite, "apellido"), (std::vector<std::string>{"E2|SEGUNDA", "E3|SEGUNDA"}));
 }
@@ -317,7 +317,7 @@ TEST(EmployeeImport, RefusedLinesAndEmptiedFieldsAreCountedAndLoggedBesideTheFil
   ASSERT_GT(file.size(), 60u);
   suite.writeOnC(file, employeeFile(faultyLines()));
   HostRun run = suite.run(importScript(file) + "answer OK\naccept ?Button2\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(
       run.has("message \"Importación terminada: 3 empleados importados, 2 líneas rechazadas y 3 "
               "campos dejados vacíos|Detalle en " +
@@ -344,7 +344,7 @@ TEST(EmployeeImport, RefusedLinesAndEmptiedFieldsAreCountedAndLoggedBesideTheFil
   // away.
   suite.writeOnC(file, employeeFile({employeeLine({{1, "E4"}})}));
   HostRun clean = suite.run(importScript(file) + "accept ?Button2\n");
-  ASSERT_EQ(clean.exitCode, 0) << clean.errors;
+  ASSERT_EQ(clean.exitCode, 0) << clean;
   EXPECT_TRUE(clean.lines("message ").empty()) << clean.transcript;
   for (const char* beside : {".log", ".rechazadas.txt"}) {
     EXPECT_FALSE(suite.exists(suite.onC(file + beside).substr(suite.path().size() + 1)));
@@ -383,7 +383,7 @@ TEST(EmployeeImport, ADryRunStoresNothingAndCountsWhatTheImportThenStores) {
     HostRun verify = suite.run(importScript("C:\\IMP\\funx.txt", c.borra) +
                                "check ?LOC:VERIFICAR 1\nanswer OK\naccept ?Button2\n"
                                "show ?Button2\nshow ?LOC:VERIFICAR\nclose\n");
-    ASSERT_EQ(verify.exitCode, 0) << verify.errors;
+    ASSERT_EQ(verify.exitCode, 0) << verify;
     EXPECT_TRUE(verify.has("message \"" + std::string(c.verified) + files +
                            "\" caption \"\" icon information buttons OK -> OK"))
         << verify.transcript;
@@ -396,7 +396,7 @@ TEST(EmployeeImport, ADryRunStoresNothingAndCountsWhatTheImportThenStores) {
 
     HostRun import =
         suite.run(importScript("C:\\IMP\\funx.txt", c.borra) + "answer OK\naccept ?Button2\n");
-    ASSERT_EQ(import.exitCode, 0) << import.errors;
+    ASSERT_EQ(import.exitCode, 0) << import;
     EXPECT_TRUE(import.has("message \"" + std::string(c.imported) + files +
                            "\" caption \"\" icon information buttons OK -> OK"))
         << import.transcript;
@@ -431,7 +431,7 @@ TEST(EmployeeImport, TheRefusedLinesComeBackByteForByteAndImportAgainOnceMended)
     text += encoded(lines[3]);
     suite.write("c/IMP/funx.txt", text);
     HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "answer OK\naccept ?Button2\n");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(suite.read("c/IMP/funx.txt.rechazadas.txt"),
               c.bom + encoded(lines[2] + c.lineEnd) + encoded(lines[3]));
 
@@ -441,7 +441,7 @@ TEST(EmployeeImport, TheRefusedLinesComeBackByteForByteAndImportAgainOnceMended)
     mended.replace(mended.find(encoded("E9 ")), encoded("E9 ").size(), encoded("E6 "));
     suite.write("c/IMP/arreglo.txt", mended);
     HostRun again = suite.run(importScript("C:\\IMP\\arreglo.txt") + "accept ?Button2\n");
-    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    ASSERT_EQ(again.exitCode, 0) << again;
     EXPECT_TRUE(again.lines("message ").empty()) << again.transcript;
     EXPECT_EQ(employees(suite, "apellido"),
               (std::vector<std::string>{"E1|", "E2|", "E3|", "E5|PEÑA REPETIDO", "E6|ÚLTIMO",
@@ -458,7 +458,7 @@ TEST(EmployeeImport, RefusalsFarIntoTheFileKeepTheirLineNumbersAndOrder) {
   lines[1499] = employeeLine({{1, "E1400"}, {13, "TERCERO"}});
   suite.writeOnC("C:\\IMP\\funx.txt", employeeFile(lines));
   HostRun run = suite.run(importScript("C:\\IMP\\funx.txt") + "answer OK\naccept ?Button2\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_EQ(employees(suite).size(), 1498u);
   std::string log = windows1252ToUtf8(suite.readOnC("C:\\IMP\\funx.txt.log"));
   EXPECT_NE(log.find("línea 700: EMS:EMPLEADO \"E5\" empleado repetido; la línea no se importó\r\n"
@@ -477,7 +477,7 @@ TEST(EmployeeImport, CancelInSharedModeLeavesTheMasterAsItWas) {
   // "Borra" too: the emptying is undone with the rest.
   HostRun run = suite.run(importScript("C:\\IMP\\funx.txt", true, true) +
                           "accept ?Button2\nshow ?Button2\nanswer OK\naccept ?Close\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   // While the import runs the window answers, and what chooses the import is disabled.
   EXPECT_TRUE(run.has("control ?Button2 value \"Aceptar\" visible 1 enabled 0")) << run.transcript;
   EXPECT_TRUE(
@@ -495,7 +495,7 @@ TEST(EmployeeImport, AScriptWaitsForASharedModeImportToItsEnd) {
   writeLargeFile(suite.at("c/IMP/funx.txt"), 20000);
   HostRun run =
       suite.run(importScript("C:\\IMP\\funx.txt", false, true) + "accept ?Button2\nwait\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run.transcript;
   EXPECT_EQ(employees(suite).size(), 20000u);
 }
@@ -516,7 +516,7 @@ TEST(EmployeeImport, AnImportPausedOnItsHelpLocksNoOtherWindowOut) {
                           "type ?LOC:FCHFNLGEN 31.03.2001\naccept ?OkButton\n"
                           "start TAVO:GENCNS\naccept ?Button2\n"
                           "@Zul:Ayuda close\nwait\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.has("open Zul:Ayuda \"Ayuda: Importacion de Archivos\"")) << run.transcript;
   EXPECT_TRUE(run.lines("error ").empty()) << run.transcript;
   EXPECT_EQ(employees(suite).size(), 50000u);
@@ -590,7 +590,7 @@ TEST(CalendarGeneration, TheDefaultsGiveTwelvePeriodsOfThisYear) {
   HostRun run = suite.run(
       "start TAVO:WINGENCPR\nshow ?LOC:FCHINIGEN\nshow ?LOC:FCHFNLGEN\nshow ?LOC:CALENDARIO\n"
       "show ?LOC:TPPER\nshow ?LOC:CERRADO\naccept ?OkButton\nvalue GLO:TREG\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   std::string year = std::to_string(Date::today().year());
   auto shown = run.lines("control ");
   ASSERT_EQ(shown.size(), 5u) << run.transcript;
@@ -649,7 +649,7 @@ TEST(CalendarGeneration, OptionsAndRanges) {
     SuiteFolder suite;
     HostRun run =
         suite.run(std::string("start TAVO:WINGENCPR\n") + c.script + "accept ?OkButton\n");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_TRUE(run.has("close Tavo:WinGenCPR response 2")) << run.transcript;
     EXPECT_EQ(calendarRows(suite, caiTable()), c.rows);
   }
@@ -660,7 +660,7 @@ TEST(CalendarGeneration, ARangeInsideOneMonthGivesOnePeriodAndAFullBar) {
   HostRun run = suite.run(
       "start TAVO:WINGENCPR\ntype ?LOC:FCHINIGEN 10.05.2001\ntype ?LOC:FCHFNLGEN 20.05.2001\n"
       "accept ?OkButton\nvalue GLO:TREG\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.has("value GLO:TREG \"100\"")) << run.transcript;
   EXPECT_EQ(calendarRows(suite, caiTable()),
             std::vector<std::string>{"01||2001|05|05 del Ano 2001|2001-05-01|2001-05-31|"});
@@ -678,7 +678,7 @@ TEST(CalendarGeneration, TheDateButtonsPickThroughTheCalendar) {
       "accept ?BtnFchFnl\n@Zul:Calendario type ?LOC:FECHA 10.06.2001\n@Zul:Calendario accept "
       "?Ok\nshow ?LOC:FCHINIGEN\nshow ?LOC:FCHFNLGEN\n"
       "check ?LOC:GENPRDCNT 1\naccept ?OkButton\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   auto shown = run.lines("control ");
   ASSERT_EQ(shown.size(), 4u) << run.transcript;
   EXPECT_EQ(shown[0], "control ?LOC:FCHFNLGEN value \"31.12.2030\" visible 1 enabled 1");
@@ -723,7 +723,7 @@ TEST(CalendarGeneration, EachPeriodGoesToCaiThenCpcThenCat) {
       "start TAVO:WINGENCPR\ntype ?loc:Bodega 01\ncheck ?LOC:CERRADO 1\n"
       "check ?LOC:GENPRDCNT 1\ncheck ?LOC:GENCLDAUT 1\n"
       "type ?LOC:FCHINIGEN 01.01.2001\ntype ?LOC:FCHFNLGEN 28.02.2001\naccept ?OkButton\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   std::vector<std::string> order = suite.outsideRows("SELECT what FROM inserts ORDER BY n");
   EXPECT_EQ(order, (std::vector<std::string>{"cai 01", "cpc 01 1", "cat 01 1", "cai 02", "cpc 02 1",
                                              "cat 02 1"}));
@@ -761,7 +761,7 @@ TEST(CalendarGeneration, TheWarehouseEntryLooksUpWhatIsNoWarehouse) {
       "type ?loc:Bodega 77\naccept ?loc:Bodega\n@Fanu1:SlcBDG close\nshow ?loc:Bodega\n"
       "accept ?CallLookup\n@Fanu1:SlcBDG select ?QBDG 1\n@Fanu1:SlcBDG accept ?Select\n"
       "show ?loc:Bodega\naccept ?CancelButton\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_EQ(run.lines("open Fanu1:SlcBDG").size(), 3u) << run.transcript;
   auto shown = run.lines("control ");
   ASSERT_EQ(shown.size(), 3u) << run.transcript;
@@ -779,7 +779,7 @@ TEST(CalendarGeneration, AUserWithoutRightsOnlyBrowsesTheWarehouses) {
   HostRun run = suite.run(
       "start TAVO:WINGENCPR\naccept ?CallLookup\n@Fanu1:SlcBDG accept Seleccionar\n"
       "@Fanu1:SlcBDG close\nshow ?loc:Bodega\naccept ?CancelButton\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.has("refused accept Seleccionar hidden")) << run.transcript;
   EXPECT_TRUE(run.has("control ?loc:Bodega value \"\" visible 1 enabled 1")) << run.transcript;
 }
@@ -815,7 +815,7 @@ TEST(CountersUpdate, TheScanShowsProgressOverTheWholeFileAndStoresTheCounter) {
   // The sample suite: 40 movements of company 01 (consecutives 1201 to 1220) and 16 of 02, and
   // the counter of 01 at 1000.
   HostRun run = suite.run("start TAVO:GENCNS\naccept ?Button2\nvalue GLO:TREG\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.has("value GLO:TREG \"71\"")) << run.transcript;
   std::string today = Date::today().iso();
   EXPECT_EQ(counters(suite),
@@ -849,7 +849,7 @@ TEST(CountersUpdate, CountersAreComparedAsNumbersAndNeverLowered) {
   for (const auto& [company, result] : results) {
     HostRun run = suite.run(std::string("set GLO:CIAUSR ") + company +
                             "\nstart TAVO:GENCNS\naccept ?Button2\n");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_TRUE(run.lines("error ").empty()) << run.transcript;
     EXPECT_EQ(run.lines("notice "),
               std::vector<std::string>{"notice Tavo:GenCNS " + rt::quoted(result)});
@@ -865,7 +865,7 @@ TEST(CountersUpdate, CountersAreComparedAsNumbersAndNeverLowered) {
 TEST(CountersUpdate, CancelarScansNothing) {
   SuiteFolder suite;
   HostRun run = suite.run("start TAVO:GENCNS\naccept ?Close\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_TRUE(run.has("close Tavo:GenCNS response 2")) << run.transcript;
   EXPECT_EQ(counters(suite), std::vector<std::string>{"01|MCH|Comprobantes contables|1000|"});
 }
@@ -959,7 +959,7 @@ TEST(Workstations, AReaderSeesTheOldEmployeesUntilTheImportCommits) {
     }
   }
   HostRun run = import.get();
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   for (const std::string& row :
        suite.outsideRows("SELECT count(*), min(empleado), max(empleado) FROM emp")) {
     seen.insert(row);
@@ -988,7 +988,7 @@ TEST(Workstations, CountersUpdatedAtOnceAreNeverLoweredNorLost) {
     }
     for (auto& host : hosts) {
       HostRun run = host.get();
-      EXPECT_EQ(run.exitCode, 0) << run.errors;
+      EXPECT_EQ(run.exitCode, 0) << run;
       EXPECT_TRUE(run.lines("error ").empty()) << round << "\n" << run.transcript;
     }
     std::vector<std::string> rows;

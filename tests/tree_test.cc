@@ -100,7 +100,7 @@ void treeEntrySwitch(store::Connection& c, const char* value) {
 TEST(Tree, OpensContractedOnRowOneWithItsIndexAndTellsTheHost) {
   SuiteFolder suite;
   HostRun run = suite.run("start PELUX:TREEAPP\nshow ?LIST1\nshow ?LIST2\nshow ?LOC:FIND\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   auto lines = run.lines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "start 2 PELUX:TREEAPP");
@@ -155,7 +155,7 @@ TEST(Tree, TheHelpRowsGoThroughTheEntryCheckOnlyWhenTheSwitchIsOne) {
     });
     HostRun run = suite.run(std::string("set ZUL:USUARIO ") + c.user +
                             "\nstart PELUX:TREEAPP\nshow ?LIST1\nshow ?LIST2\nclose\n");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
     auto tree = shownTree(run);
     ASSERT_EQ(tree.size(), 14 + c.afterPoliticas.size()) << run.transcript;
     EXPECT_EQ(tree[13].caption, "Políticas");
@@ -177,7 +177,7 @@ TEST(Tree, RowsLeftOutLeaveNoGapInTheNumbersTheHelpGeneratorGets) {
   });
   HostRun run = suite.run(
       "set ZUL:USUARIO ANA\nstart PELUX:TREEAPP\nselect ?LIST1 15\naccept ?LIST1\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   auto generated = run.lines("genayuda ");
   ASSERT_EQ(generated.size(), 1u) << run.transcript;
   EXPECT_EQ(
@@ -270,7 +270,7 @@ TEST(Tree, ExpandContractAndTheCaptionIndexLocateRows) {
       "select ?LIST1 9\naccept ?Button8\nshow ?LIST1\n"
       "type ?LIST2 \"Calendario Anual\"\nshow ?LIST1\nshow ?LIST2\nshow ?LOC:FIND\n"
       "select ?LIST2 18\nshow ?LIST1\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_EQ(levels(shownTree(run, 0)), kExpanded);
   EXPECT_EQ(shownValue(run, "?LIST1", 0), "1");
   EXPECT_EQ(levels(shownTree(run, 1)), kContracted);
@@ -312,7 +312,7 @@ TEST(Tree, TheCallersProcessOpensTheTreeExpandedOnItsRow) {
     SuiteFolder suite;
     HostRun run = suite.run(std::string("set ZUL:PROCESO ") + c.proceso +
                             "\nstart PELUX:TREEAPP\nshow ?LIST1\nclose\n");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(shownValue(run, "?LIST1"), c.selected);
     EXPECT_EQ(levels(shownTree(run)), c.levels);
   }
@@ -323,7 +323,7 @@ TEST(Tree, StepsAsideForTheHostAndComesBackOnItsEvents) {
   HostRun run = suite.run(
       "start PELUX:TREEAPP\naccept ?Button4\npost 1024\npost 99999\n"
       "accept ?Button4\nset GLO:GLO:QVARIA 1\npost 1024\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_EQ(exchange(run),
             (std::vector<std::string>{"notify 1 0", "window Pelux:TreeApp hidden", "notify 2 0",
                                       "window Pelux:TreeApp shown", "window Pelux:TreeApp hidden",
@@ -444,7 +444,7 @@ TEST(Tree, TheHelpGeneratorRunsOnTheTreesThreadWithTheWholeTree) {
   HostRun run = suite.run(
       "set ZUL:OCULTAARBOL 1\nstart PELUX:TREEAPP\naccept ?Button7\nselect ?LIST1 18\n"
       "accept ?LIST1\nshow ?LIST1\nclose\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_EQ(run.lines("start ").size(), 1u) << run.transcript;
   auto generated = run.lines("genayuda ");
   ASSERT_EQ(generated.size(), 1u) << run.transcript;
@@ -468,7 +468,7 @@ TEST(Tree, GroupRowsAndRootsStartNothingAndKeepTheTreeShown) {
     script += "select ?LIST1 " + std::to_string(row) + "\naccept ?LIST1\nshow ?LIST1\n";
   }
   HostRun run = suite.run(script + "close\n");
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run;
   EXPECT_EQ(run.lines("start ").size(), 1u) << run.transcript;
   EXPECT_EQ(exchange(run), std::vector<std::string>{"notify 1 0"});
   EXPECT_EQ(shownValue(run, "?LIST1", 2), "7");  // the chosen row stays selected
@@ -482,7 +482,7 @@ TEST(Tree, OnlyAFlagStartingWithOneStepsAside) {
         suite,
         std::string("set ZUL:OCULTAARBOL ") + flag + "\nstart PELUX:TREEAPP\nselect ?LIST1 9\n",
         "accept ?LIST1\n", "Tavo:GenCNS");
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(run.has("window Pelux:TreeApp hidden"), flag[0] == '1') << run.transcript;
   }
 }

@@ -1,5 +1,6 @@
 #include "tests/support/host_run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -24,6 +25,19 @@ bool HostRun::has(const std::string& line) const {
     if (l == line) return true;
   }
   return false;
+}
+
+std::ostream& operator<<(std::ostream& out, const HostRun& run) {
+  constexpr std::size_t kLastLines = 40;
+  std::vector<std::string> all = run.lines();
+  out << "tavo-host exit code " << run.exitCode << "\n";
+  for (const std::string& line : run.lines("error ")) out << line << "\n";
+  out << "--- the transcript's last " << std::min(all.size(), kLastLines) << " of " << all.size()
+      << " lines\n";
+  for (std::size_t i = all.size() > kLastLines ? all.size() - kLastLines : 0; i < all.size(); ++i) {
+    out << all[i] << "\n";
+  }
+  return out << "--- standard error\n" << run.errors;
 }
 
 std::vector<std::string> scriptArguments(const std::vector<std::string>& extraArguments) {

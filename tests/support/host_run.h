@@ -2,6 +2,7 @@
 // printed: the end-to-end harness of the script tests.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct HostRun {
   std::vector<std::string> lines(const std::string& prefix = {}) const;
   bool has(const std::string& line) const;
 };
+
+// What a failed check shows of a run, so that it explains itself: the exit code, the error lines
+// of the transcript and the end of it, and standard error.
+std::ostream& operator<<(std::ostream& out, const HostRun& run);
 
 // The arguments of a script run: `--script -`, then `--backend B` when TAVO_TEST_BACKEND is B (the
 // script tests run once more through the Qt backend, tests/CMakeLists.txt), then `extraArguments`.

@@ -41,12 +41,12 @@ TEST(EveryWindow, OpensPicturedWholeWithTheSameTranscriptAsWithoutWindows) {
   ASSERT_FALSE(script.empty());
   test::TempFolder headlessFolder, qtFolder;
   test::HostRun headless = test::runHost(headlessFolder.path(), script);
-  ASSERT_EQ(headless.exitCode, 0) << headless.errors;
+  ASSERT_EQ(headless.exitCode, 0) << headless;
 
   std::string pictures = qtFolder.at("capturas");
   test::HostRun qt =
       test::runHost(qtFolder.path(), script, {"--backend", "qt", "--screenshots", pictures});
-  ASSERT_EQ(qt.exitCode, 0) << qt.errors;
+  ASSERT_EQ(qt.exitCode, 0) << qt;
   // The runs differ only in their folders (the help index names its own).
   EXPECT_EQ(withoutFolder(qt.transcript, qtFolder.path()),
             withoutFolder(headless.transcript, headlessFolder.path()));
