@@ -969,6 +969,47 @@ TEST(Workstations, AReaderSeesTheOldEmployeesUntilTheImportCommits) {
   EXPECT_TRUE(seen.count("20000|E0000001|E0020000"));
 }
 
+// The server drops the import's connections while its rows go in: the import is abandoned whole
+// and the user told, the master is as it was, and the next import stores the file.
+TEST(Workstations, AConnectionLostInTheImportAbandonsItAndTheMasterIsAsItWas) {
+  if (!testsOnServer()) GTEST_SKIP() << "needs a server";
+  SuiteFolder suite;
+  addEmployee(suite, "VIEJO");
+  suite.makeFolder("c/IMP");
+  writeLargeFile(suite.at("c/IMP/funx.txt"), 50000);
+  const std::string script =
+      importScript("C:\\IMP\\funx.txt", true, true) + "answer OK\naccept ?Button2\nwait\n";
+  auto import = std::async(std::launch::async, [&] { return suite.run(script); });
+  auto copied = [&] {
+    auto rows = suite.outsideRows(
+        "SELECT coalesce(max(tuples_processed), 0) FROM pg_stat_progress_copy WHERE datname = "
+        "current_database()");
+    return rows.empty() ? 0 : std::stoll(rows.front());
+  };
+  while (import.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready &&
+         copied() < 5000) {
+  }
+  ASSERT_EQ(suite.outsideRows("SELECT count(pg_terminate_backend(pid)) > 0 FROM pg_stat_activity "
+                              "WHERE datname = current_database() AND application_name = 'tavo'"),
+            std::vector<std::string>{"t"});
+  HostRun run = import.get();
+  EXPECT_EQ(run.exitCode, 3) << run;
+  std::vector<std::string> errors = run.lines("error host Tavo:ImpIni EMP ");
+  ASSERT_FALSE(errors.empty()) << run;
+  EXPECT_NE(errors.front().find("conexión"), std::string::npos) << errors.front();
+  EXPECT_TRUE(
+      run.has("message \"No se pudo grabar el archivo de Empleados: no se importó ningún "
+              "empleado\" caption \"\" icon exclamation buttons OK -> OK"))
+      << run;
+  EXPECT_TRUE(run.has("close Tavo:ImpIni response 2")) << run;
+  EXPECT_EQ(employees(suite, "apellido"), std::vector<std::string>{"VIEJO|ANTERIOR"});
+  EXPECT_FALSE(suite.exists("c/IMP/funx.txt.log"));
+
+  HostRun again = suite.run(importScript("C:\\IMP\\funx.txt", true) + "accept ?Button2\n");
+  ASSERT_EQ(again.exitCode, 0) << again;
+  EXPECT_EQ(employees(suite).size(), 50000u);
+}
+
 // Four workstations update the counters of one company at once: one counter row, raised to the
 // greatest consecutive and never lowered, and no error on any of them.
 TEST(Workstations, CountersUpdatedAtOnceAreNeverLoweredNorLost) {
