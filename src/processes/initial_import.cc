@@ -6,8 +6,8 @@
 // moves the rows into the employee master in one short transaction with the emptying that may
 // precede them: a crash, a kill or "Cancelar" in the middle leaves the master as it was, and
 // other windows' writes wait at most for the move. The text file is read once, line by line, on
-// a thread of its own; what the import holds does not grow with the file (but for a hash of each
-// code on a server, store/postgres_staging.h). "Solo verificar" runs it all but the move.
+// a thread of its own; what the import holds does not grow with the file. "Solo verificar" runs
+// it all but the move.
 #include <algorithm>
 #include <memory>
 #include <optional>

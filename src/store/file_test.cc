@@ -377,6 +377,33 @@ TEST_F(FileTest, AStreamThatRefillsTablesRefusesEachRepeatedKeyAtOnce) {
   EXPECT_EQ(bdg.records(), 1);
 }
 
+// So many keys that the server's fast path stops holding each one (its set of them would grow
+// with the stream) and keeps a filter instead: repeats of keys from before and after are still
+// refused, each at its add, and only they.
+TEST_F(FileTest, AStreamOfManyKeysStillRefusesEveryRepeat) {
+  File<EmpRecord> emp;
+  ASSERT_EQ(emp.stream(), Status::kOk);
+  ASSERT_EQ(emp.removeAll(), Status::kOk);
+  constexpr int kKeys = 200000;
+  std::vector<std::string> refused;
+  EmpRecord e;
+  auto add = [&](int n) {
+    e.empleado = "E" + std::to_string(n);
+    if (emp.add(e) == Status::kDuplicateKey) refused.push_back(e.empleado);
+  };
+  for (int n = 0; n < kKeys; ++n) {
+    add(n);
+    if (n % 50000 == 49999) add(n - 49999);  // a key of long before, once the set is large
+  }
+  add(7);
+  add(kKeys - 1);
+  add(kKeys);
+  EXPECT_EQ(refused,
+            (std::vector<std::string>{"E0", "E50000", "E100000", "E150000", "E7", "E199999"}));
+  ASSERT_EQ(emp.flush(), Status::kOk) << emp.lastError();
+  EXPECT_EQ(emp.records(), kKeys + 1);
+}
+
 // The order of "from a position forward" is the bytes' order on every engine: upper case before
 // lower case, a blank before a digit, accented letters (UTF-8) after every ASCII letter.
 TEST_F(FileTest, KeysFollowTheOrderOfTheirBytes) {

@@ -147,6 +147,29 @@ void readRow(const PGresult* result, int tuple, const TableDef& table, Row& row)
   }
 }
 
+// The key table's largest size (2 MiB of hashes, for 131,072 keys), and the filter that then takes
+// its place: 8 MiB of bits, 3 of them a key, which at a million keys takes about one new key in
+// twelve thousand for a possible repeat (the server then tells).
+constexpr std::size_t kLargestKeyTable = std::size_t{1} << 18;
+constexpr std::size_t kFilterWords = std::size_t{1} << 20;
+constexpr int kFilterProbes = 3;
+
+// Sets the hash's bits in the filter; false when all of them were set already (the key may have
+// been added before).
+bool addToFilter(std::vector<std::uint64_t>& words, std::uint64_t hash) {
+  constexpr std::uint64_t kBits = kFilterWords * 64;
+  std::uint64_t step = (hash >> 32) | 1;
+  bool fresh = false;
+  for (int probe = 0; probe < kFilterProbes; ++probe) {
+    std::uint64_t bit = (hash + static_cast<std::uint64_t>(probe) * step) % kBits;
+    std::uint64_t& word = words[bit / 64];
+    std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+    fresh = fresh || (word & mask) == 0;
+    word |= mask;
+  }
+  return fresh;
+}
+
 // FNV-1a over the key's values, each ended by a byte no UTF-8 text holds.
 std::uint64_t keyHash(const TableDef& table, const Row& row) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -399,19 +422,29 @@ std::unique_ptr<Cursor> PgConnection::seek(const TableDef& table, const Row& key
 
 bool PgConnection::remember(const TableDef& table, const Row& row) {
   KeySet& set = keys_[&table];
+  std::uint64_t hash = keyHash(table, row);
+  if (set.filter) return addToFilter(set.slots, hash);
   if (set.slots.empty()) set.slots.assign(1024, 0);
   if ((set.used + 1) * 2 > set.slots.size()) {
+    if (set.slots.size() * 2 > kLargestKeyTable) {
+      std::vector<std::uint64_t> bits(kFilterWords, 0);
+      for (std::uint64_t held : set.slots) {
+        if (held != 0) addToFilter(bits, held);
+      }
+      set.slots.swap(bits);
+      set.filter = true;
+      return addToFilter(set.slots, hash);
+    }
     std::vector<std::uint64_t> old(set.slots.size() * 2, 0);
     old.swap(set.slots);
-    for (std::uint64_t hash : old) {
-      if (hash == 0) continue;
+    for (std::uint64_t held : old) {
+      if (held == 0) continue;
       std::size_t mask = set.slots.size() - 1;
-      std::size_t i = hash & mask;
+      std::size_t i = held & mask;
       while (set.slots[i] != 0) i = (i + 1) & mask;
-      set.slots[i] = hash;
+      set.slots[i] = held;
     }
   }
-  std::uint64_t hash = keyHash(table, row);
   std::size_t mask = set.slots.size() - 1;
   std::size_t i = hash & mask;
   while (set.slots[i] != 0) {

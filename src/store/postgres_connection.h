@@ -72,10 +72,13 @@ class PgConnection final : public Connection {
   struct TableStatements {
     std::string fetch, insert, update, erase, count, clear, from, after, any;
   };
-  // Hashes of every key a transaction's fast adds gave one table (open addressing, 0 free).
+  // The keys a transaction's fast adds gave one table, by their hashes: each hash itself (open
+  // addressing, 0 free) up to a few hundred thousand keys, then a filter of fixed size (a Bloom
+  // filter's bits), so that what it holds stops growing with the adds.
   struct KeySet {
     std::vector<std::uint64_t> slots;
     std::size_t used = 0;
+    bool filter = false;
   };
   enum class Fast { kUnknown, kYes, kNo };
 
