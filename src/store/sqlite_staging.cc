@@ -76,7 +76,11 @@ bool isScratchName(const std::string& name, const std::string& prefix, bool& jou
 // Removes the scratch file at `path` when no connection holds it, in this process or another: its
 // exclusive lock is tried without waiting (through SQLite, which keeps this process's own locks
 // apart, so the try takes nothing from a live connection), and the file removed while that lock is
-// held. A file that cannot be opened or read as a database is left alone.
+// held. A file torn by a kill in its first write (shorter than its first page, or without its
+// header) goes too: SQLite takes the file's lock before it reads the first page, so being told
+// the file is not a whole database means no connection held it, and a file with content is held
+// by its maker from its first write until its last use. A file that cannot be opened is left
+// alone.
 void removeWhenUnheld(const std::string& path) {
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -85,9 +89,12 @@ void removeWhenUnheld(const std::string& path) {
     return;
   }
   sqlite3_busy_timeout(handle, 0);
-  bool unheld = sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr,
-                             nullptr) == SQLITE_OK &&
-                sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool unheld = false;
+  if (sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) ==
+      SQLITE_OK) {
+    int rc = sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) & 0xff;
+    unheld = rc == SQLITE_OK || rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+  }
   if (unheld) removeScratchFiles(path);
   sqlite3_close_v2(handle);
 }

@@ -94,10 +94,10 @@ TEST_F(SqliteStagingTest, RecordsMoveInAllOrNoneAndTheScratchFileGoes) {
   }
 }
 
-// What a killed import left beside the database (its scratch file and journal, a journal alone)
-// goes when the next staging table is made; the files of live ones stay, filling or finished, in
-// this very process (whose locks a careless try would take away), and so do names that only look
-// alike.
+// What a killed import left beside the database (its scratch file, whole or torn, and journal, a
+// journal alone) goes when the next staging table is made; the files of live ones stay, filling or
+// finished, in this very process (whose locks a careless try would take away), and so do names
+// that only look alike.
 TEST_F(SqliteStagingTest, StaleScratchFilesGoAndLiveOnesStay) {
   namespace fs = std::filesystem;
   const TableDef& table = layoutOf<BdgRecord>().table();
@@ -109,6 +109,12 @@ TEST_F(SqliteStagingTest, StaleScratchFilesGoAndLiveOnesStay) {
     ASSERT_EQ(killed.finish(), Status::kOk);
     prefix = killed.path().substr(0, killed.path().find_last_of('-') + 1);
     fs::copy_file(killed.path(), prefix + "123");
+    // Killed in its first write: a piece of its first page, or not even the header.
+    std::ifstream whole(killed.path(), std::ios::binary);
+    std::string start(4096, '\0');
+    whole.read(start.data(), static_cast<std::streamsize>(start.size()));
+    std::ofstream(prefix + "789", std::ios::binary) << start;
+    std::ofstream(prefix + "790", std::ios::binary) << std::string(12288, '\0');
   }
   for (const char* rest : {"123-journal", "456-journal", "12x", "-journal"}) {
     std::ofstream(prefix + rest) << "not ours to keep";
@@ -122,7 +128,7 @@ TEST_F(SqliteStagingTest, StaleScratchFilesGoAndLiveOnesStay) {
 
   SqliteStagingTable next(table);
   ASSERT_TRUE(next.ready());
-  for (const char* stale : {"123", "123-journal", "456-journal"}) {
+  for (const char* stale : {"123", "123-journal", "456-journal", "789", "790"}) {
     EXPECT_FALSE(fs::exists(prefix + stale)) << stale;
   }
   for (const char* kept : {"12x", "-journal"}) EXPECT_TRUE(fs::exists(prefix + kept)) << kept;
