@@ -377,6 +377,25 @@ TEST_F(FileTest, AStreamThatRefillsTablesRefusesEachRepeatedKeyAtOnce) {
   EXPECT_EQ(bdg.records(), 1);
 }
 
+// Texts with what the server's fast path must escape (and what it would take for a NULL) come
+// back from a stream as they went in.
+TEST_F(FileTest, TextsWithTabsLineEndsAndBackslashesComeBackFromAStream) {
+  const std::vector<std::string> texts = {"a\\b", "\\N", "tab\there", "line\nend", "cr\r\n",
+                                          "\\\\", "\t",  "sin nada",  "\\t\\n\\"};
+  File<VrfRecord> vrf;
+  ASSERT_EQ(vrf.stream(), Status::kOk);
+  ASSERT_EQ(vrf.removeAll(), Status::kOk);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(vrf.add({"T" + std::to_string(i), texts[i], ""}), Status::kOk) << vrf.lastError();
+  }
+  ASSERT_EQ(vrf.flush(), Status::kOk) << vrf.lastError();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    VrfRecord back{"T" + std::to_string(i), "", ""};
+    ASSERT_EQ(vrf.fetch(back), Status::kOk);
+    EXPECT_EQ(back.descripcion, texts[i]) << i;
+  }
+}
+
 // So many keys that the server's fast path stops holding each one (its set of them would grow
 // with the stream) and keeps a filter instead: repeats of keys from before and after are still
 // refused, each at its add, and only they.

@@ -69,6 +69,35 @@ void appendNumber(std::string& out, double value) {
   out.append(buffer, end);
 }
 
+// The text as COPY's text format writes it: the runs between the characters it escapes go in
+// whole.
+void appendEscaped(std::string& line, const std::string& text) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* escaped = nullptr;
+    switch (text[i]) {
+      case '\\':
+        escaped = "\\\\";
+        break;
+      case '\t':
+        escaped = "\\t";
+        break;
+      case '\n':
+        escaped = "\\n";
+        break;
+      case '\r':
+        escaped = "\\r";
+        break;
+      default:
+        continue;
+    }
+    line.append(text, run, i - run);
+    line += escaped;
+    run = i + 1;
+  }
+  line.append(text, run, std::string::npos);
+}
+
 // One row as a line of COPY's text format.
 void copyLine(const TableDef& table, const Row& row, std::string& line) {
   line.clear();
@@ -76,24 +105,7 @@ void copyLine(const TableDef& table, const Row& row, std::string& line) {
     if (i > 0) line += '\t';
     const Value* value = i < row.size() ? &row[i] : nullptr;
     if (const auto* text = value ? std::get_if<std::string>(value) : nullptr) {
-      for (char c : *text) {
-        switch (c) {
-          case '\\':
-            line += "\\\\";
-            break;
-          case '\t':
-            line += "\\t";
-            break;
-          case '\n':
-            line += "\\n";
-            break;
-          case '\r':
-            line += "\\r";
-            break;
-          default:
-            line += c;
-        }
-      }
+      appendEscaped(line, *text);
     } else if (const auto* integer = value ? std::get_if<std::int64_t>(value) : nullptr) {
       appendNumber(line, *integer);
     } else if (const auto* real = value ? std::get_if<double>(value) : nullptr) {
@@ -148,24 +160,25 @@ void readRow(const PGresult* result, int tuple, const TableDef& table, Row& row)
 }
 
 // The key table's largest size (2 MiB of hashes, for 131,072 keys), and the filter that then takes
-// its place: 8 MiB of bits, 3 of them a key, which at a million keys takes about one new key in
-// twelve thousand for a possible repeat (the server then tells).
+// its place: 8 MiB of bits, 3 of them a key, all in one block of 512 (a cache line, one miss a
+// key), which at a million keys takes about one new key in ten thousand for a possible repeat
+// (the server then tells).
 constexpr std::size_t kLargestKeyTable = std::size_t{1} << 18;
 constexpr std::size_t kFilterWords = std::size_t{1} << 20;
+constexpr std::size_t kBlockWords = 8;
 constexpr int kFilterProbes = 3;
 
-// Sets the hash's bits in the filter; false when all of them were set already (the key may have
-// been added before).
+// Sets the hash's bits in the filter (its low bits choose the block, its high ones the bits in
+// it); false when all of them were set already (the key may have been added before).
 bool addToFilter(std::vector<std::uint64_t>& words, std::uint64_t hash) {
-  constexpr std::uint64_t kBits = kFilterWords * 64;
-  std::uint64_t step = (hash >> 32) | 1;
+  constexpr std::uint64_t kBlocks = kFilterWords / kBlockWords;
+  std::uint64_t* block = &words[(hash % kBlocks) * kBlockWords];
   bool fresh = false;
   for (int probe = 0; probe < kFilterProbes; ++probe) {
-    std::uint64_t bit = (hash + static_cast<std::uint64_t>(probe) * step) % kBits;
-    std::uint64_t& word = words[bit / 64];
+    auto bit = static_cast<unsigned>((hash >> (55 - 9 * probe)) & 511);
     std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-    fresh = fresh || (word & mask) == 0;
-    word |= mask;
+    fresh = fresh || (block[bit / 64] & mask) == 0;
+    block[bit / 64] |= mask;
   }
   return fresh;
 }
