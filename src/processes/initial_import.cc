@@ -298,10 +298,11 @@ class InitialImport : public frame::FramedWindow {
     store::EmpRecord code;
     const std::size_t codeColumn = master.table().key.front();  // EMS:EMPLEADO
     // While the rows of one batch go into the staging table on the writer's thread, this thread
-    // shows and checks the lines of the next; then it logs what became of the first.
+    // shows and checks the lines of the next and hands them over too, so that the writer goes on
+    // from one to the other without waiting; then it logs what became of the first.
     EmployeeReader reader(employees());
     StagingWriter writer(staging);
-    std::span<const EmployeeLine> storing;  // the batch the writer has
+    std::span<const EmployeeLine> storing;  // the batch handed over before this one
     std::vector<bool> inMaster, storingInMaster;
     for (auto batch = reader.next();; batch = reader.next()) {
       std::vector<const store::Row*> fresh;  // the batch's rows not in the master
@@ -317,11 +318,12 @@ class InitialImport : public frame::FramedWindow {
         }
         if (!inMaster[i]) fresh.push_back(&batch[i].row);
       }
+      if (!batch.empty()) writer.start(std::move(fresh));
       if (!storing.empty()) {
-        logBatch(storing, storingInMaster, writer.wait(), writer.error(), codeColumn, run);
+        const StagingWriter::Outcome& stored = writer.wait();
+        logBatch(storing, storingInMaster, stored.statuses, stored.error, codeColumn, run);
       }
       if (batch.empty()) return;
-      writer.start(std::move(fresh));
       storing = batch;
       storingInMaster.swap(inMaster);
     }

@@ -11,7 +11,7 @@ StagingWriter::StagingWriter(store::StagingTable& staging) : staging_(staging) {
 StagingWriter::~StagingWriter() {
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !inHand_; });
+    changed_.wait(lock, [this] { return stored_ == started_; });
     stopping_ = true;
   }
   changed_.notify_all();
@@ -21,33 +21,36 @@ StagingWriter::~StagingWriter() {
 void StagingWriter::start(std::vector<const store::Row*> rows) {
   {
     std::lock_guard lock(mutex_);
-    rows_ = std::move(rows);
-    inHand_ = true;
+    batches_[started_ % kInHand].rows = std::move(rows);
+    ++started_;
   }
   changed_.notify_all();
 }
 
-const std::vector<store::Status>& StagingWriter::wait() {
+const StagingWriter::Outcome& StagingWriter::wait() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !inHand_; });
-  return statuses_;
+  changed_.wait(lock, [this] { return stored_ > taken_; });
+  return batches_[taken_++ % kInHand].outcome;
 }
 
 void StagingWriter::run() {
   for (;;) {
+    Batch* batch = nullptr;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return inHand_ || stopping_; });
-      if (!inHand_) return;
+      changed_.wait(lock, [this] { return stored_ < started_ || stopping_; });
+      if (stored_ == started_) return;
+      batch = &batches_[stored_ % kInHand];
     }
-    // Between start and wait the rows, the statuses and the table are this thread's alone.
-    staging_.insert(rows_, statuses_);
-    bool failed =
-        std::find(statuses_.begin(), statuses_.end(), store::Status::kError) != statuses_.end();
-    error_ = failed ? staging_.lastError() : std::string();
+    // Until stored_ moves past it, the batch and the table are this thread's alone.
+    Outcome& outcome = batch->outcome;
+    staging_.insert(batch->rows, outcome.statuses);
+    bool failed = std::find(outcome.statuses.begin(), outcome.statuses.end(),
+                            store::Status::kError) != outcome.statuses.end();
+    outcome.error = failed ? staging_.lastError() : std::string();
     {
       std::lock_guard lock(mutex_);
-      inHand_ = false;
+      ++stored_;
     }
     changed_.notify_all();
   }

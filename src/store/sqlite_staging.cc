@@ -1,6 +1,7 @@
 #include "store/sqlite_staging.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -127,12 +128,63 @@ void removeStaleStagingFiles(const TableDef& table) {
 namespace {
 
 // Records a statement adds at once while filling: the statement's own cost then weighs on every
-// sixteenth record only.
-constexpr std::size_t kGroup = 16;
+// few dozen records only.
+constexpr std::size_t kGroup = 32;
+
+bool sameValue(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  // Bit for bit: 0.0 and -0.0 are stored differently.
+  if (const auto* real = std::get_if<double>(&a)) {
+    return std::bit_cast<std::uint64_t>(*real) == std::bit_cast<std::uint64_t>(std::get<double>(b));
+  }
+  return a == b;
+}
+
+// The values a statement's parameters hold. A parameter keeps its value from one run of the
+// statement to the next, so one handed the value it already holds is left alone: many of a
+// file's fields repeat from one record to the next, and binding is a good part of what storing a
+// record costs. Texts are bound from the copies kept here, which stay as they are until that
+// parameter takes another value: the record a text came from may be gone by the next run.
+class HeldParameters {
+ public:
+  explicit HeldParameters(std::size_t count) : values_(count) {}
+
+  // Binds `value` to parameter `index` (from 0) unless it holds it already.
+  int bind(sqlite3_stmt* statement, std::size_t index, const Value& value) {
+    Value& held = values_[index];
+    if (sameValue(held, value)) return SQLITE_OK;
+    held = value;
+    int parameter = static_cast<int>(index) + 1;
+    int rc = SQLITE_OK;
+    if (const auto* text = std::get_if<std::string>(&held)) {
+      rc = sqlite3_bind_text(statement, parameter, text->data(), static_cast<int>(text->size()),
+                             SQLITE_STATIC);
+    } else if (const auto* integer = std::get_if<std::int64_t>(&held)) {
+      rc = sqlite3_bind_int64(statement, parameter, *integer);
+    } else if (const auto* real = std::get_if<double>(&held)) {
+      rc = sqlite3_bind_double(statement, parameter, *real);
+    } else {
+      rc = sqlite3_bind_null(statement, parameter);
+    }
+    if (rc != SQLITE_OK) forget(statement);
+    return rc;
+  }
+
+  // After a failed bind nothing is known of what the parameters hold: all are made null again.
+  void forget(sqlite3_stmt* statement) {
+    sqlite3_clear_bindings(statement);
+    std::fill(values_.begin(), values_.end(), Value{});
+  }
+
+ private:
+  std::vector<Value> values_;  // never resized: the texts bound stay where they are
+};
 
 }  // namespace
 
 struct SqliteStagingTable::Statements {
+  // Declared first, so that it outlives the statement whose texts it holds.
+  std::unique_ptr<HeldParameters> groupParameters;
   sqlite::Statement group;        // kGroup records, those whose key is already in skipped
   sqlite::Statement deleteAfter;  // to take a group back
 };
@@ -205,15 +257,22 @@ bool SqliteStagingTable::insertGroup(const std::vector<const Row*>& rows, std::s
     statements_ = std::make_unique<Statements>();
     statements_->group = connection_->prepare(sqlite::insertRowsOrIgnore(table(), kGroup));
     statements_->deleteAfter = connection_->prepare(sqlite::deleteAfterRowid(table()));
+    statements_->groupParameters =
+        std::make_unique<HeldParameters>(kGroup * table().columns.size());
   }
   sqlite3_stmt* group = statements_->group.get();
   sqlite3_stmt* deleteAfter = statements_->deleteAfter.get();
   if (!group || !deleteAfter) return false;
-  const int columns = static_cast<int>(table().columns.size());
+  const std::size_t columns = table().columns.size();
+  HeldParameters& parameters = *statements_->groupParameters;
+  static const Value kMissing;
   bool bound = true;
   for (std::size_t r = 0; r < kGroup && bound; ++r) {
-    bound = sqlite::bindRow(group, table(), *rows[first + r], static_cast<int>(r) * columns + 1) ==
-            SQLITE_OK;
+    const Row& row = *rows[first + r];
+    for (std::size_t i = 0; i < columns && bound; ++i) {
+      bound =
+          parameters.bind(group, r * columns + i, i < row.size() ? row[i] : kMissing) == SQLITE_OK;
+    }
   }
   bool stepped = bound && sqlite3_step(group) == SQLITE_DONE;
   sqlite3_reset(group);

@@ -59,12 +59,12 @@ TEST_F(StagingTest, RecordsAddedManyAtOnceTellEachRefusal) {
   // Enough records for groups of several at a statement; repeated codes fall inside them, one of
   // a record of its own group, one of an earlier group's.
   const auto& layout = layoutOf<EmpRecord>();
-  std::vector<Row> rows(40);
+  std::vector<Row> rows(100);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EmpRecord e;
     e.empleado = "E" + std::to_string(i);
     e.apellido = "PRIMERO";
-    if (i == 7 || i == 30) {
+    if (i == 7 || i == 70) {
       e.empleado = i == 7 ? "E3" : "E20";
       e.apellido = "REPETIDO";
     }
@@ -75,16 +75,57 @@ TEST_F(StagingTest, RecordsAddedManyAtOnceTellEachRefusal) {
   std::vector<Status> statuses = add(*staging, rows);
   ASSERT_EQ(statuses.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(statuses[i], i == 7 || i == 30 ? Status::kDuplicateKey : Status::kOk) << i;
+    EXPECT_EQ(statuses[i], i == 7 || i == 70 ? Status::kDuplicateKey : Status::kOk) << i;
   }
   ASSERT_EQ(staging->finish(), Status::kOk);
   ASSERT_EQ(staging->moveIn(), Status::kOk) << staging->lastError();
   File<EmpRecord> emp;
-  EXPECT_EQ(emp.records(), 38);
+  EXPECT_EQ(emp.records(), 98);
   EmpRecord e;
   e.empleado = "E20";
   ASSERT_EQ(emp.fetch(e), Status::kOk);
   EXPECT_EQ(e.apellido, "PRIMERO");
+}
+
+// Records added a batch at a time, each batch gone before the next comes, store every field as
+// given: a field the same in every record (a text too long to sit inside its string), fields
+// that come and go (a text and an empty one, a date and none, numbers), whatever the records
+// before held.
+TEST_F(StagingTest, RecordsAddedManyAtOnceKeepEveryField) {
+  const auto& layout = layoutOf<EmpRecord>();
+  auto record = [](int i) {
+    EmpRecord e;
+    e.empleado = "E" + std::to_string(1000 + i);
+    e.apellido = "UN APELLIDO QUE TODOS LLEVAN";
+    e.nombre = i % 3 == 0 ? "" : "NOMBRE " + std::string(static_cast<std::size_t>(20 + i % 5), 'X');
+    e.porc_rfte = i % 3 == 0 ? 12.5 : 0;
+    e.nro_hijos = static_cast<std::int16_t>(i % 7);
+    if (i % 5 < 2) e.f_retiro = *Date::fromDayMonthYear(1 + i % 28, 3, 2020);
+    return e;
+  };
+  constexpr int kBatches = 3, kBatch = 70;
+  auto staging = StagingTable::make(layout.table(), {.emptyFirst = true});
+  ASSERT_TRUE(staging->ready()) << staging->lastError();
+  for (int b = 0; b < kBatches; ++b) {
+    std::vector<Row> rows(kBatch);
+    for (int i = 0; i < kBatch; ++i)
+      layout.toRow(record(b * kBatch + i), rows[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(add(*staging, rows), std::vector<Status>(kBatch, Status::kOk));
+  }
+  ASSERT_EQ(staging->finish(), Status::kOk);
+  ASSERT_EQ(staging->moveIn(), Status::kOk) << staging->lastError();
+
+  File<EmpRecord> emp;
+  EmpRecord stored;
+  emp.set(stored);
+  Row expected, got;
+  int i = 0;
+  for (; emp.next(stored); ++i) {
+    layout.toRow(record(i), expected);
+    layout.toRow(stored, got);
+    EXPECT_EQ(got, expected) << stored.empleado;
+  }
+  EXPECT_EQ(i, kBatches * kBatch);
 }
 
 // While a staging table fills, with the emptying, other writers write and readers see the table
