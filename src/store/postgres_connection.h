@@ -3,8 +3,10 @@
 //
 // Transactions follow the embedded engine's: a transaction takes the database's write turn when
 // it begins (an advisory lock held until it ends, waited for up to 10 s), so that writers take
-// turns as they do on a file, and a reader never waits. Adds that fill a table emptied (or found
-// empty) in the same transaction go through COPY; a key repeated among them is still told at once.
+// turns as they do on a file, and a reader never waits (a staging table's transaction takes the
+// turn only to commit, postgres_staging.h). Adds that fill a table emptied (or found empty, or
+// handed over by fillByCopy) in the same transaction go through COPY; a key repeated among them is
+// still told at once.
 #pragma once
 
 #include <libpq-fe.h>
