@@ -20,13 +20,6 @@ set(tavo_windows_left_out
     SettingsTest.DefaultsLongerThanTheirFieldTakeTheShortFormOfTheCompanyFolder
     HostilePaths.*
     DataFileTools.ALetterTheCodePageLacksNeverWidensADeletion
-    DataFileToolsBatch.FilesUnderAFolderWithABlankAreConvertedByItsShortName
-    # Not yet understood: these fail or hang under Wine (the last two only with other tests
-    # running beside them) and are still to be looked into.
-    Concurrency.TwoWindowsWriteTheDatabaseAndTheSharedValuesAtOnce
-    WindowsAtOnce.TwoImports
-    Frame.AUserTheAccessTablesRefuseNeverSeesTheWindow
-    FileTest.ThreadsWriteAndReadAtOnce
-    WindowsAtOnce.TheCalendarGenerationAndTheCountersUpdate)
+    DataFileToolsBatch.FilesUnderAFolderWithABlankAreConvertedByItsShortName)
 list(JOIN tavo_windows_left_out ":" tavo_windows_joined)
 set(TAVO_WINDOWS_TEST_FILTER "-${tavo_windows_joined}")

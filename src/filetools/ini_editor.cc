@@ -24,6 +24,7 @@
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
+#include "platform/threads.h"
 #include "runtime/ordered_list.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
@@ -101,8 +102,8 @@ struct FormStep {
 };
 
 FormStep& formStep() {
-  thread_local FormStep step;
-  return step;
+  static PerThread<FormStep> step;
+  return step.get();
 }
 
 struct LineView : rt::ListSource {

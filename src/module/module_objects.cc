@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "module/module_variables.h"
+#include "platform/threads.h"
 
 namespace tavo::module {
 
@@ -75,8 +76,8 @@ ModuleVariables& moduleVariables() {
 }
 
 suite::ErrorStatusClass& threadStatus() {
-  thread_local suite::ErrorStatusClass status;
-  return status;
+  static PerThread<suite::ErrorStatusClass> status;
+  return status.get();
 }
 
 namespace {
@@ -94,7 +95,8 @@ struct ThreadImportFile {
 }  // namespace
 
 TextFile& threadImportFile() {
-  thread_local ThreadImportFile holder;
+  static PerThread<ThreadImportFile> perThread;
+  ThreadImportFile& holder = perThread.get();
   if (!holder.file) {
     holder.file = std::make_unique<TextFile>();
     importFiles.fetch_add(1);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/threads_system.h"
 
@@ -55,22 +56,32 @@ void leaveIdleLocked(Registry& r) {
   if (--tlsIdleDepth == 0) ++r.busy;
 }
 
-// The started thread's end, recorded by the destructor of a thread_local that the thread makes
-// first: such destructors run in reverse order, so every other thread_local of the thread (a
-// database connection, say) is gone by the time waitForStartedThreads returns.
-struct EndOfThread {
-  // Its own copy: the other thread_locals may be gone when it runs (they are, on Windows).
-  int number = 0;
-  ~EndOfThread() {
-    Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.queues.erase(number);
-    --r.live;
-    --r.busy;
-    ++r.stamp;
-    r.changed.notify_all();
-  }
+// The thread's PerThread objects, in the order they were made. Only a pointer lies in the
+// thread's own storage, which may be gone by the time the system ends the thread.
+struct ThreadObjects {
+  struct Kept {
+    const void* owner;
+    void* object;
+    void (*destroy)(void*);
+  };
+  std::vector<Kept> kept;
 };
+thread_local ThreadObjects* tlsObjects = nullptr;
+
+// Destroys the calling started thread's PerThread objects, then records its end.
+void endStartedThread(int number) {
+  if (ThreadObjects* objects = tlsObjects) {
+    detail::releaseAtThreadEnd(nullptr);
+    detail::releaseThreadObjects(objects);
+  }
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.queues.erase(number);
+  --r.live;
+  --r.busy;
+  ++r.stamp;
+  r.changed.notify_all();
+}
 
 struct StartRequest {
   std::function<void()> body;
@@ -82,8 +93,6 @@ void runStarted(void* argument) {
   std::unique_ptr<StartRequest> request(static_cast<StartRequest*>(argument));
   tlsNumber = request->number;
   tlsStarted = true;
-  thread_local EndOfThread endOfThread;
-  endOfThread.number = request->number;
   detail::nameSystemThread(request->name);
   try {
     request->body();
@@ -94,9 +103,51 @@ void runStarted(void* argument) {
     std::fprintf(stderr, "thread %d (%s) ended by an exception\n", request->number,
                  request->name.c_str());
   }
+  endStartedThread(request->number);
 }
 
 }  // namespace
+
+void* detail::threadObject(const void* owner) {
+  if (ThreadObjects* objects = tlsObjects) {
+    for (const auto& kept : objects->kept) {
+      if (kept.owner == owner) return kept.object;
+    }
+  }
+  return nullptr;
+}
+
+void detail::keepThreadObject(const void* owner, void* object, void (*destroy)(void*)) {
+  if (tlsObjects == nullptr) {
+    tlsObjects = new ThreadObjects;
+    releaseAtThreadEnd(tlsObjects);
+  }
+  tlsObjects->kept.push_back({owner, object, destroy});
+}
+
+void detail::forgetThreadObject(const void* owner) {
+  ThreadObjects* objects = tlsObjects;
+  if (objects == nullptr) return;
+  auto kept = std::find_if(objects->kept.begin(), objects->kept.end(),
+                           [&](const ThreadObjects::Kept& k) { return k.owner == owner; });
+  if (kept == objects->kept.end()) return;
+  ThreadObjects::Kept found = *kept;
+  objects->kept.erase(kept);
+  found.destroy(found.object);
+}
+
+void detail::releaseThreadObjects(void* objects) {
+  auto* own = static_cast<ThreadObjects*>(objects);
+  // A destructor may still use (and so make) another of the thread's objects.
+  tlsObjects = own;
+  while (!own->kept.empty()) {
+    ThreadObjects::Kept last = own->kept.back();
+    own->kept.pop_back();
+    last.destroy(last.object);
+  }
+  tlsObjects = nullptr;
+  delete own;
+}
 
 int currentThreadNumber() {
   return tlsNumber;

@@ -26,7 +26,7 @@ void becomeMainThread();
 // Starts `body` on a new thread with a stack of at least `stackSize` bytes (raised to
 // kMinimumThreadStack). Returns the new thread's number, 0 when it could not start; the number
 // and the thread's notification queue exist before the body runs. The thread counts as busy
-// until it waits (IdleScope) or ends; it has ended once its thread_local objects are destroyed.
+// until it waits (IdleScope) or ends; it has ended once its PerThread objects are destroyed.
 // An exception that escapes the body is printed to standard error and ends that thread only.
 // `name` (its first 15 bytes) names the thread for debuggers.
 int startThread(std::function<void()> body, std::size_t stackSize, std::string name);
@@ -78,5 +78,35 @@ int responsiveThreadCount();
 // enters or leaves an IdleScope, so a caller can tell that nothing happened in between.
 bool waitUntilQuiet(std::chrono::milliseconds timeout);
 unsigned long long activityStamp();
+
+namespace detail {
+// The calling thread's object kept for `owner` (a PerThread), or nullptr; keeping one, which
+// `destroy` destroys when the thread ends; and destroying it before that.
+void* threadObject(const void* owner);
+void keepThreadObject(const void* owner, void* object, void (*destroy)(void*));
+void forgetThreadObject(const void* owner);
+}  // namespace detail
+
+// One T for each thread that uses it, made there on first use and destroyed when that thread
+// ends, the last made first: a started thread's before it counts as ended, any other thread's
+// when the system ends the thread. In place of a thread_local object with a destructor, which
+// the Windows compiler's runtime destroys only after it has freed the object's storage. When the
+// PerThread itself goes (its library unloaded, or the program ending), it destroys the calling
+// thread's object; every other thread that used it must have ended by then.
+template <typename T>
+class PerThread {
+ public:
+  constexpr PerThread() = default;
+  ~PerThread() { detail::forgetThreadObject(this); }
+  PerThread(const PerThread&) = delete;
+  PerThread& operator=(const PerThread&) = delete;
+
+  T& get() {
+    if (void* kept = detail::threadObject(this)) return *static_cast<T*>(kept);
+    auto* made = new T();
+    detail::keepThreadObject(this, made, [](void* object) { delete static_cast<T*>(object); });
+    return *made;
+  }
+};
 
 }  // namespace tavo

@@ -19,7 +19,20 @@ void* startRoutine(void* start) {
   return nullptr;
 }
 
+// The C library destroys a thread's thread_local objects while their storage still holds them.
+struct Release {
+  void* objects = nullptr;
+  ~Release() {
+    if (objects != nullptr) releaseThreadObjects(objects);
+  }
+};
+thread_local Release release;
+
 }  // namespace
+
+void releaseAtThreadEnd(void* objects) {
+  release.objects = objects;
+}
 
 bool startSystemThread(void (*run)(void* argument), void* argument, std::size_t stackSize) {
   auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/system_faults.h"
 
@@ -83,21 +86,31 @@ TEST_F(ThreadsTest, AnEscapingExceptionEndsOnlyItsThread) {
   waitForStartedThreads();
 }
 
-TEST_F(ThreadsTest, WaitsForStartedThreadsAndTheirThreadLocals) {
-  static std::atomic<int> destroyed{0};
-  struct Late {
-    ~Late() {
-      std::this_thread::sleep_for(50ms);
-      ++destroyed;
+// A thread's PerThread objects are destroyed whole (what they hold still there), a started
+// thread's before it counts as ended, any other thread's when it ends.
+TEST_F(ThreadsTest, WaitsForStartedThreadsAndDestroysTheirOwnObjectsWhole) {
+  static std::mutex mutex;
+  static std::vector<std::string> destroyed;
+  struct Held {
+    std::string text;
+    ~Held() {
+      std::this_thread::sleep_for(20ms);
+      std::lock_guard lock(mutex);
+      destroyed.push_back(text);
     }
   };
-  destroyed = 0;
+  static PerThread<Held> first, second;
+  auto use = [](const std::string& name) {
+    first.get().text = name + " first, long enough to live on the heap";
+    second.get().text = name + " second, long enough to live on the heap";
+    EXPECT_EQ(&first.get(), &first.get());
+  };
+  destroyed.clear();
   Gate gate;
-  for (int i = 0; i < 3; ++i) {
+  for (const char* name : {"a", "b", "c"}) {
     startThread(
-        [&] {
-          thread_local Late late;
-          (void)late;
+        [&, name] {
+          use(name);
           gate.wait();
         },
         0, "worker");
@@ -106,7 +119,15 @@ TEST_F(ThreadsTest, WaitsForStartedThreadsAndTheirThreadLocals) {
   gate.open();
   waitForStartedThreads();
   EXPECT_EQ(liveThreadCount(), 0);
-  EXPECT_EQ(destroyed.load(), 3);
+  std::thread other([&] { use("d"); });
+  other.join();
+  std::sort(destroyed.begin(), destroyed.end());
+  std::vector<std::string> whole;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    whole.push_back(name + std::string(" first, long enough to live on the heap"));
+    whole.push_back(name + std::string(" second, long enough to live on the heap"));
+  }
+  EXPECT_EQ(destroyed, whole);
 }
 
 TEST_F(ThreadsTest, DeliversNotificationsInOrderToLiveThreads) {

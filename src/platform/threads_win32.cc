@@ -18,7 +18,22 @@ DWORD WINAPI startRoutine(void* start) {
   return 0;
 }
 
+// A fiber-local slot: the system hands its value to the callback when the thread ends, whoever
+// started it, whatever the compiler's runtime has freed by then.
+void WINAPI releaseAtEnd(void* objects) {
+  if (objects != nullptr) releaseThreadObjects(objects);
+}
+
+DWORD releaseSlot() {
+  static const DWORD slot = FlsAlloc(releaseAtEnd);
+  return slot;
+}
+
 }  // namespace
+
+void releaseAtThreadEnd(void* objects) {
+  FlsSetValue(releaseSlot(), objects);
+}
 
 bool startSystemThread(void (*run)(void* argument), void* argument, std::size_t stackSize) {
   auto* start = new Start{run, argument};

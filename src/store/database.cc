@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/held_files.h"
+#include "platform/threads.h"
 #include "store/location.h"
 #ifdef TAVO_WITH_POSTGRESQL
 #include "store/postgres_connection.h"
@@ -56,7 +57,7 @@ struct ThreadConnection {
   std::uint64_t generation = 0;
 };
 // Destroyed, and so closed, when its thread ends.
-thread_local ThreadConnection threadConnection;
+PerThread<ThreadConnection> threadConnection;
 
 // While a new database is seeded, the seeding thread's connection is the new database's, so
 // that a seed can work through File objects.
@@ -415,7 +416,7 @@ void Database::close() {
   // Stopped outside the lock: a listener may be asking for its thread's connection.
   listeners.clear();
 #endif
-  threadConnection.connection.reset();
+  threadConnection.get().connection.reset();
 }
 
 void Database::announce([[maybe_unused]] const std::string& topic) {
@@ -458,7 +459,7 @@ const std::string& Database::lastOpenError() {
 Connection& Database::connection() {
   if (seedingConnection) return *seedingConnection;
   DatabaseState& st = state();
-  ThreadConnection& mine = threadConnection;
+  ThreadConnection& mine = threadConnection.get();
   if (mine.connection && mine.generation == st.generation.load(std::memory_order_acquire)) {
     return *mine.connection;
   }

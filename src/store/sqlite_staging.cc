@@ -81,7 +81,8 @@ bool isScratchName(const std::string& name, const std::string& prefix, bool& jou
 // header) goes too: SQLite takes the file's lock before it reads the first page, so being told
 // the file is not a whole database means no connection held it, and a file with content is held
 // by its maker from its first write until its last use. A file that cannot be opened is left
-// alone.
+// alone. Where the system removes no open file (Windows, where a live import's open file stays
+// all the same), the file goes just after the lock.
 void removeWhenUnheld(const std::string& path) {
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -98,6 +99,7 @@ void removeWhenUnheld(const std::string& path) {
   }
   if (unheld) removeScratchFiles(path);
   sqlite3_close_v2(handle);
+  if (unheld) removeScratchFiles(path);
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ std::string counted(long long n, const std::string& records) {
 }  // namespace
 
 ErrorStatusClass& threadErrorStatus() {
-  thread_local ErrorStatusClass status;
-  return status;
+  static PerThread<ErrorStatusClass> status;
+  return status.get();
 }
 
 ErrorClass::ErrorClass(std::string owner) : owner_(std::move(owner)) {}

@@ -1,7 +1,6 @@
 #include "suite/procedures.h"
 
-#include <latch>
-#include <memory>
+#include <future>
 
 #include "platform/fixed_text.h"
 #include "platform/threads.h"
@@ -12,16 +11,18 @@ namespace tavo::suite {
 
 int startProcedure(const std::string& name, std::function<void()> body, std::size_t stackSize) {
   // The new thread waits until its start is in the transcript, so that "start" always comes
-  // before anything the new window writes.
-  auto started = std::make_shared<std::latch>(1);
+  // before anything the new window writes. A promise, not a std::latch: the Windows compiler's
+  // library now and then loses the wakeup of a latch's waiter.
+  std::promise<void> written;
+  std::shared_future<void> writtenNow = written.get_future().share();
   int number = startThread(
-      [started, body = std::move(body)] {
-        started->wait();
+      [writtenNow, body = std::move(body)] {
+        writtenNow.wait();
         body();
       },
       stackSize, name);
   if (number != 0) rt::Transcript::write("start " + std::to_string(number) + " " + name);
-  started->count_down();
+  written.set_value();
   return number;
 }
 

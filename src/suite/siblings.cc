@@ -10,6 +10,7 @@
 #include "platform/fixed_text.h"
 #include "platform/suite_path.h"
 #include "platform/text_file.h"
+#include "platform/threads.h"
 #include "runtime/ordered_list.h"
 #include "runtime/runtime.h"
 #include "runtime/transcript.h"
@@ -289,8 +290,8 @@ void KOP_GENAYUDA(std::string_view title, std::string_view procedure,
 }
 
 store::BdgRecord& bdgBuffer() {
-  thread_local store::BdgRecord buffer;
-  return buffer;
+  static PerThread<store::BdgRecord> buffer;
+  return buffer.get();
 }
 
 void FANU1_SLCBDG() {
