@@ -103,6 +103,9 @@ void runStarted(void* argument) {
     std::fprintf(stderr, "thread %d (%s) ended by an exception\n", request->number,
                  request->name.c_str());
   }
+  // What the body holds goes while the thread still counts: its code may lie in a library that
+  // is unloaded once every started thread has ended.
+  request->body = nullptr;
   endStartedThread(request->number);
 }
 
