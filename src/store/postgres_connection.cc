@@ -14,6 +14,8 @@ namespace tavo::store::postgres {
 
 namespace {
 
+// COPY data waiting to be sent goes to the server once it passes this size: fewer, larger writes.
+constexpr std::size_t kCopyChunk = std::size_t{64} << 10;
 // Rows a cursor reads in its first batch; each later batch reads four times more, up to the
 // largest, so that a short look costs little and a long scan few round trips.
 constexpr std::size_t kFirstBatch = 64;
@@ -98,9 +100,8 @@ void appendEscaped(std::string& line, const std::string& text) {
   line.append(text, run, std::string::npos);
 }
 
-// One row as a line of COPY's text format.
+// One row as a line of COPY's text format, appended to `line`.
 void copyLine(const TableDef& table, const Row& row, std::string& line) {
-  line.clear();
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
     if (i > 0) line += '\t';
     const Value* value = i < row.size() ? &row[i] : nullptr;
@@ -472,7 +473,8 @@ bool PgConnection::remember(const TableDef& table, const Row& row) {
 bool PgConnection::endCopy() {
   if (!copying_) return true;
   copying_ = nullptr;
-  bool sent = PQputCopyEnd(handle_, nullptr) == 1;
+  bool sent = sendCopyData();
+  sent = PQputCopyEnd(handle_, sent ? nullptr : "abandonado") == 1 && sent;
   bool good = sent;
   while (PGresult* result = PQgetResult(handle_)) {
     if (good && PQresultStatus(result) != PGRES_COMMAND_OK) {
@@ -484,6 +486,18 @@ bool PgConnection::endCopy() {
   }
   if (!sent) failed(trimmed(PQerrorMessage(handle_)));
   return good;
+}
+
+bool PgConnection::queueCopyLine(const TableDef& table, const Row& row) {
+  copyLine(table, row, copyData_);
+  return copyData_.size() < kCopyChunk || sendCopyData();
+}
+
+bool PgConnection::sendCopyData() {
+  if (copyData_.empty()) return true;
+  bool sent = PQputCopyData(handle_, copyData_.data(), static_cast<int>(copyData_.size())) == 1;
+  copyData_.clear();
+  return sent;
 }
 
 bool PgConnection::addByCopy(const TableDef& table, const Row& row, Status& status) {
@@ -531,8 +545,7 @@ bool PgConnection::addByCopy(const TableDef& table, const Row& row, Status& stat
     PQclear(result);
     copying_ = &table;
   }
-  copyLine(table, row, line_);
-  if (PQputCopyData(handle_, line_.data(), static_cast<int>(line_.size())) != 1) {
+  if (!queueCopyLine(table, row)) {
     copying_ = nullptr;
     status = failed(trimmed(PQerrorMessage(handle_)));
     return true;
@@ -568,10 +581,8 @@ Status PgConnection::copyRows(const TableDef& table, Cursor& rows, long long& co
   if (PQresultStatus(result) != PGRES_COPY_IN) return failedWith(result);
   PQclear(result);
   bool sent = true;
-  for (Row row; sent && rows.next(row);) {
-    copyLine(table, row, line_);
-    sent = PQputCopyData(handle_, line_.data(), static_cast<int>(line_.size())) == 1;
-  }
+  for (Row row; sent && rows.next(row);) sent = queueCopyLine(table, row);
+  sent = sendCopyData() && sent;
   sent = PQputCopyEnd(handle_, sent ? nullptr : "abandonado") == 1 && sent;
   Status status = sent ? Status::kOk : failed(trimmed(PQerrorMessage(handle_)));
   while (PGresult* end = PQgetResult(handle_)) {
@@ -745,6 +756,7 @@ void PgConnection::rollback() {
   if (depth_ == 0) return;
   depth_ = 0;
   aborted_ = false;
+  copyData_.clear();
   if (copying_) {
     copying_ = nullptr;
     PQputCopyEnd(handle_, "abandonado");

@@ -99,6 +99,10 @@ class PgConnection final : public Connection {
   Status copyRows(const TableDef& table, Cursor& rows, long long& copied);
   // Ends an open COPY; false (the transaction abandoned) when the server refused its rows.
   bool endCopy();
+  // Adds the row's COPY line to the data waiting to be sent, sending it all once it is large;
+  // false when the sending failed.
+  bool queueCopyLine(const TableDef& table, const Row& row);
+  bool sendCopyData();
   // Adds the row through COPY when the table takes fast adds; false when it does not.
   bool addByCopy(const TableDef& table, const Row& row, Status& status);
   bool remember(const TableDef& table, const Row& row);  // false: the key may be there already
@@ -118,7 +122,7 @@ class PgConnection final : public Connection {
   int statementCount_ = 0;
   std::vector<std::string> texts_;
   std::vector<const char*> values_;
-  std::string line_;
+  std::string copyData_;
   std::string lastError_;
 };
 
