@@ -388,8 +388,14 @@ Status SqliteConnection::moveIn(SqliteStagingTable& staging, bool emptyFirst) {
       }
     }
   }
+  // The commit copies nothing into the database file yet: the write-ahead log is copied in
+  // once the scratch file is gone, so that its pages still in the system's cache, which the copy
+  // would crowd out, are dropped instead of written out.
+  int autoCheckpoint = status == Status::kOk ? walAutoCheckpoint() : 0;
   if (status == Status::kOk) {
+    sqlite3_wal_autocheckpoint(handle_, 0);
     status = commit();
+    sqlite3_wal_autocheckpoint(handle_, autoCheckpoint);
   } else if (depth_ > 0) {
     std::string error = lastError_;
     rollback();
@@ -397,8 +403,23 @@ Status SqliteConnection::moveIn(SqliteStagingTable& staging, bool emptyFirst) {
   }
   std::string error = lastError_;
   execute("DETACH DATABASE " + quoted(kSchema));
-  if (status != Status::kOk) lastError_ = error;
+  if (status != Status::kOk) {
+    lastError_ = error;
+    return status;
+  }
+  staging.discard();
+  if (autoCheckpoint > 0) {
+    sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
   return status;
+}
+
+int SqliteConnection::walAutoCheckpoint() {
+  Statement pragma = prepare("PRAGMA wal_autocheckpoint");
+  int pages = 0;
+  if (pragma && sqlite3_step(pragma.get()) == SQLITE_ROW)
+    pages = sqlite3_column_int(pragma.get(), 0);
+  return pages;
 }
 
 Status SqliteConnection::begin() {

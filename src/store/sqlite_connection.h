@@ -76,6 +76,9 @@ class SqliteConnection final : public Connection {
   };
 
   TableStatements& statementsOf(const TableDef& table);
+  // The size of the write-ahead log, in pages, from which a commit copies it into the database
+  // file; 0 when none does.
+  int walAutoCheckpoint();
   sqlite3_stmt* cached(Statement& slot, const TableDef& table,
                        std::string (*sqlOf)(const TableDef&));
 

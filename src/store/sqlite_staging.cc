@@ -314,6 +314,11 @@ void SqliteStagingTable::releaseHold() {
   connection_.reset();
 }
 
+void SqliteStagingTable::discard() {
+  connection_.reset();
+  removeScratchFiles(path_);
+}
+
 SqliteConnection& SqliteStagingTable::reader() {
   if (!connection_) connection_ = SqliteConnection::open(path_);
   return *connection_;

@@ -47,6 +47,9 @@ class SqliteStagingTable final : public StagingTable {
   // hold on it: a write transaction spans every attached file, and could not commit while another
   // connection reads one of them. Its own transaction holds the file from then on.
   void releaseHold();
+  // Once its records are in the table and the file detached: removes the file now rather than
+  // when the object goes, so that the system never writes out what is left of it in its cache.
+  void discard();
 
   // The scratch file's native path.
   const std::string& path() const { return path_; }

@@ -77,6 +77,8 @@ TEST_F(SqliteStagingTest, RecordsMoveInAllOrNoneAndTheScratchFileGoes) {
       EXPECT_EQ(staging.count(), 2);
       ASSERT_EQ(moveIn(how, c, staging, false), Status::kOk) << c.lastError();
       EXPECT_FALSE(c.inTransaction());
+      // The engine's move removes the file at once, the object still there.
+      EXPECT_EQ(std::filesystem::exists(staging.path()), how == Move::kByRecord);
     }
     EXPECT_FALSE(scratchLeft());
     EXPECT_EQ(warehouses(), (std::vector<std::string>{"01 Antigua", "02 Dos", "03 Tres"}));
