@@ -56,7 +56,8 @@ function(tavo_folder_tests name folder)
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} ${fixtures} GTest::gtest
                         GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${TAVO_TEST_FILTER_ARGUMENT}
-                       PROPERTIES LABELS ${name} ENVIRONMENT "TAVO_BIN=${CMAKE_BINARY_DIR}/bin")
+                       PROPERTIES LABELS ${name} ENVIRONMENT "TAVO_BIN=${CMAKE_BINARY_DIR}/bin"
+                       ${TAVO_TEST_PROPERTIES})
 endfunction()
 
 # The store's tests and the script tests run once more on a throwaway PostgreSQL server when the

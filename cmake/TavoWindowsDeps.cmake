@@ -24,6 +24,9 @@ add_library(SQLite::SQLite3 ALIAS tavo_sqlite3)
 if(TAVO_BUILD_TESTS)
   include(${CMAKE_CURRENT_LIST_DIR}/TavoWindowsLeftOut.cmake)
   set(TAVO_TEST_FILTER_ARGUMENT TEST_FILTER "${TAVO_WINDOWS_TEST_FILTER}")
+  # Every test runs while one Wine server lasts (tests/CMakeLists.txt starts and stops it): a
+  # program that starts just as the server of the one before shuts down is refused by it.
+  set(TAVO_TEST_PROPERTIES FIXTURES_REQUIRED wine_server)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
