@@ -16,6 +16,14 @@
 namespace tavo::rt::qt {
 namespace {
 
+// The backend in force while the test lasts, and no longer, however the test ends.
+struct BackendInForce {
+  explicit BackendInForce(Backend& backend) { Runtime::setBackend(&backend); }
+  ~BackendInForce() { Runtime::setBackend(nullptr); }
+  BackendInForce(const BackendInForce&) = delete;
+  BackendInForce& operator=(const BackendInForce&) = delete;
+};
+
 TEST(DataFileErrorBox, AStepsErrorsAreOneBoxTheWindowsThreadWaitsFor) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!QApplication::instance()) {
@@ -26,7 +34,7 @@ TEST(DataFileErrorBox, AStepsErrorsAreOneBoxTheWindowsThreadWaitsFor) {
     QApplication::setQuitOnLastWindowClosed(false);
   }
   QtBackend backend;
-  Runtime::setBackend(&backend);
+  BackendInForce inForce(backend);
   suite::ErrorClass errors("host");
   errors.showToUser(true);
   auto step = std::async(std::launch::async, [&] {
@@ -58,7 +66,6 @@ TEST(DataFileErrorBox, AStepsErrorsAreOneBoxTheWindowsThreadWaitsFor) {
   }
   EXPECT_EQ(step.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  Runtime::setBackend(nullptr);
 }
 
 }  // namespace
