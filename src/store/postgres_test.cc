@@ -2,11 +2,11 @@
 // empty database, refusing one of others, reaching the server, passwords, a lost connection).
 // The tests that need a server run only when the tests run on one (test_database.h).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -165,7 +165,8 @@ TEST_F(ServerDatabase, ADatabaseOfOthersIsRefusedUntouched) {
 }
 
 TEST_F(ServerDatabase, AWrongPasswordIsRefusedWithoutShowingIt) {
-  std::string role = "tavo_clave_" + std::to_string(getpid());
+  // A role of this run's own: the cluster's roles are every test process's.
+  std::string role = "tavo_clave_" + std::to_string(std::random_device{}());
   ASSERT_TRUE(test::outsideExec(location_, "DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role +
                                                " LOGIN PASSWORD 'la-buena'"));
   // The test's database as the role would name it, with a wrong password.

@@ -1,5 +1,3 @@
-#include "store/postgres_listener.h"
-
 #include <libpq-fe.h>
 #include <poll.h>
 #include <unistd.h>
@@ -11,13 +9,15 @@
 #include <random>
 #include <thread>
 
+#include "store/postgres_listener.h"
+
 namespace tavo::store::postgres {
 
 const std::string& processToken() {
   static const std::string token = [] {
     std::random_device random;
     std::uint64_t bits = (std::uint64_t{random()} << 32) ^ random();
-    return std::to_string(getpid()) + "-" + std::to_string(bits);
+    return std::to_string(bits);
   }();
   return token;
 }
