@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "runtime/qt/qt_backend.h"
+#include "runtime/qt/test_application.h"
 #include "runtime/runtime.h"
 #include "suite/error_class.h"
 
@@ -25,14 +26,7 @@ struct BackendInForce {
 };
 
 TEST(DataFileErrorBox, AStepsErrorsAreOneBoxTheWindowsThreadWaitsFor) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!QApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "qt_test";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
+  ensureTestApplication();
   QtBackend backend;
   BackendInForce inForce(backend);
   suite::ErrorClass errors("host");

@@ -20,6 +20,7 @@
 #include "runtime/qt/layout_check.h"
 #include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_backend.h"
+#include "runtime/qt/test_application.h"
 #include "runtime/qt/window_widget.h"
 #include "runtime/runtime.h"
 #include "runtime/variable.h"
@@ -140,14 +141,7 @@ class Procedure {
 class DesktopHabits : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "qt_test";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-      QApplication::setQuitOnLastWindowClosed(false);
-    }
+    ensureTestApplication();
     // Nothing of the developer's own configuration is read or written.
     QStandardPaths::setTestModeEnabled(true);
   }

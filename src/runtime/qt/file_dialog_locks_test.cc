@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "runtime/qt/qt_dialogs.h"
+#include "runtime/qt/test_application.h"
 #include "store/database.h"
 #include "store/file.h"
 #include "store/records.h"
@@ -146,16 +147,7 @@ class CalendarWindowThread {
 
 class FileDialogLocks : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "qt_test";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-      QApplication::setQuitOnLastWindowClosed(false);
-    }
-  }
+  static void SetUpTestSuite() { ensureTestApplication(); }
 
   FileDialogLocks() : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder_.path());

@@ -33,6 +33,7 @@
 #include "runtime/qt/rows_model.h"
 #include "runtime/qt/rows_view.h"
 #include "runtime/qt/screenshots.h"
+#include "runtime/qt/test_application.h"
 #include "runtime/qt/window_widget.h"
 #include "runtime/runtime.h"
 #include "runtime/transcript.h"
@@ -215,14 +216,7 @@ class Procedure {
 class QtBackendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // The tests never show a window on the developer's desktop.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "qt_test";
-    static char* argv[] = {name, nullptr};
-    // One application for the whole program, whichever test comes first.
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    ensureTestApplication();
     useSpanish(*qApp);
   }
 
