@@ -68,12 +68,8 @@ struct ThreadObjects {
 };
 thread_local ThreadObjects* tlsObjects = nullptr;
 
-// Destroys the calling started thread's PerThread objects, then records its end.
-void endStartedThread(int number) {
-  if (ThreadObjects* objects = tlsObjects) {
-    detail::releaseAtThreadEnd(nullptr);
-    detail::releaseThreadObjects(objects);
-  }
+// Takes a started thread out of the count, when it ends or could not be started.
+void forgetStartedThread(int number) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   r.queues.erase(number);
@@ -81,6 +77,15 @@ void endStartedThread(int number) {
   --r.busy;
   ++r.stamp;
   r.changed.notify_all();
+}
+
+// Destroys the calling started thread's PerThread objects, then records its end.
+void endStartedThread(int number) {
+  if (ThreadObjects* objects = tlsObjects) {
+    detail::releaseAtThreadEnd(nullptr);
+    detail::releaseThreadObjects(objects);
+  }
+  forgetStartedThread(number);
 }
 
 struct StartRequest {
@@ -180,12 +185,7 @@ int startThread(std::function<void()> body, std::size_t stackSize, std::string n
 
   std::size_t stack = std::max(stackSize, kMinimumThreadStack);
   if (!detail::startSystemThread(runStarted, request.get(), stack)) {
-    std::lock_guard lock(r.mutex);
-    r.queues.erase(number);
-    --r.live;
-    --r.busy;
-    ++r.stamp;
-    r.changed.notify_all();
+    forgetStartedThread(number);
     return 0;
   }
   (void)request.release();  // the thread owns it now
